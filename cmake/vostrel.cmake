@@ -1,0 +1,28 @@
+# Helpers shared by every module's CMakeLists.
+
+# Warnings are errors on our own code; third-party headers come in as system includes.
+function(vostrel_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vostrel_library(name SOURCES a.cpp b.cpp DEPS public_libs... PRIVATE_DEPS libs...)
+function(vostrel_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    vostrel_warnings(${name})
+endfunction()
+
+# vostrel_test(name SOURCES a_test.cpp ... DEPS libs...): one GoogleTest executable, each test case
+# registered with CTest. Tests never need a display or a sound device.
+function(vostrel_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    vostrel_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;VOSTREL_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test_output")
+endfunction()
