@@ -127,7 +127,8 @@ bool ConfigFile::parse_from(std::string_view text, const std::string& origin) {
             if (fine) current = &result.section_for(std::string(trim(line.substr(1, line.size() - 2))));
         } else {
             size_t equals = line.find('=');
-            std::string_view key = equals == std::string_view::npos ? std::string_view() : trim(line.substr(0, equals));
+            std::string_view key;
+            if (equals != std::string_view::npos) key = trim(line.substr(0, equals));
             Variant value;
             fine = !key.empty() && parse_text(line.substr(equals + 1), value);
             if (fine) {

@@ -20,8 +20,8 @@ enum class LoadStatus { OK, MISSING, CORRUPT };
 
 class ConfigFile {
 public:
-    // MISSING when there is no such file; CORRUPT (with a "[config]" warning naming the line) when it does not
-    // parse or cannot be read. Anything but OK leaves the contents as they were.
+    // MISSING when there is no such file; CORRUPT (with a "[config]" warning naming the line) when it does
+    // not parse or cannot be read. Anything but OK leaves the contents as they were.
     LoadStatus load(const std::string& path);
     // True only once the new file has fully replaced the old one.
     bool save(const std::string& path) const;
@@ -31,7 +31,8 @@ public:
     bool parse(std::string_view text);
     std::string to_text() const;
 
-    Variant get(const std::string& section, const std::string& key, const Variant& fallback = Variant()) const;
+    Variant get(const std::string& section, const std::string& key,
+                const Variant& fallback = Variant()) const;
     // Keys are plain names (no '=', no line breaks); a new key goes to the end of its section.
     void set(const std::string& section, const std::string& key, Variant value);
     bool has(const std::string& section, const std::string& key) const;

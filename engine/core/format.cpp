@@ -62,7 +62,8 @@ std::string utf8_of(int64_t code) {
 }
 
 // Pads `body` (after its sign) to the width: zeros go between the sign and the digits.
-void emit(std::string& out, const Spec& spec, std::string_view sign, std::string_view body, bool zero_allowed) {
+void emit(std::string& out, const Spec& spec, std::string_view sign, std::string_view body,
+          bool zero_allowed) {
     size_t length = utf8_length(sign) + utf8_length(body);
     size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > length ? spec.width - length : 0;
     if (spec.left) {
@@ -126,7 +127,8 @@ void format_text(std::string& out, const Spec& spec, std::string_view text) {
 }
 
 // Reads a number or '*' at format[i]; false when it is out of range or '*' has no argument.
-bool read_count(std::string_view format, size_t& i, const Array& args, size_t& next_arg, int& count, bool& missing) {
+bool read_count(std::string_view format, size_t& i, const Array& args, size_t& next_arg, int& count,
+                bool& missing) {
     if (i < format.size() && format[i] == '*') {
         ++i;
         if (next_arg >= args.size()) {
@@ -202,10 +204,13 @@ std::string strf(std::string_view format, const Array& args) {
         }
         const Variant& arg = args[next_arg++];
         switch (spec.conversion) {
-            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': format_integer(out, spec, arg.to_int()); break;
+            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+                format_integer(out, spec, arg.to_int());
+                break;
             case 's': format_text(out, spec, arg.to_string()); break;
             case 'c': {
-                std::string text = arg.is_string() ? std::string(utf8_prefix(arg.as_string(), 1)) : utf8_of(arg.to_int());
+                std::string text =
+                    arg.is_string() ? std::string(utf8_prefix(arg.as_string(), 1)) : utf8_of(arg.to_int());
                 emit(out, spec, "", text, false);
                 break;
             }

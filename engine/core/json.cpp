@@ -68,7 +68,8 @@ Json to_json_value(const Variant& value) {
         }
         case VariantType::DICTIONARY: {
             Json entries = Json::object();
-            for (const auto& [key, item] : value.as_dictionary()) entries[key.to_string()] = to_json_value(item);
+            for (const auto& [key, item] : value.as_dictionary())
+                entries[key.to_string()] = to_json_value(item);
             return entries;
         }
         case VariantType::VECTOR2: {

@@ -14,7 +14,8 @@ namespace detail {
 
 DictionaryBox::DictionaryBox() : value_(std::make_unique<Dictionary>()) {}
 DictionaryBox::DictionaryBox(Dictionary value) : value_(std::make_unique<Dictionary>(std::move(value))) {}
-DictionaryBox::DictionaryBox(const DictionaryBox& other) : value_(std::make_unique<Dictionary>(other.get())) {}
+DictionaryBox::DictionaryBox(const DictionaryBox& other)
+    : value_(std::make_unique<Dictionary>(other.get())) {}
 DictionaryBox& DictionaryBox::operator=(const DictionaryBox& other) {
     if (this != &other) value_ = std::make_unique<Dictionary>(other.get());
     return *this;
@@ -143,8 +144,8 @@ std::string Variant::to_string() const {
         }
         case VariantType::COLOR: {
             Color c = std::get<Color>(value_);
-            return "(" + component_text(c.r) + ", " + component_text(c.g) + ", " + component_text(c.b) + ", " +
-                   component_text(c.a) + ")";
+            return "(" + component_text(c.r) + ", " + component_text(c.g) + ", " + component_text(c.b) +
+                   ", " + component_text(c.a) + ")";
         }
         default: return to_text(*this);
     }

@@ -1,5 +1,6 @@
 // Variant: the dynamically typed value of records, saves and messages (null, bool, 64-bit int, real,
-// UTF-8 text, list, insertion-ordered dictionary, 2D and 3D vectors, colour), with deep copy and deep equality.
+// UTF-8 text, list, insertion-ordered dictionary, 2D and 3D vectors, colour), with deep copy and deep
+// equality.
 #pragma once
 
 #include <cstddef>
@@ -180,7 +181,7 @@ private:
     void index_insert(size_t position);
 
     std::vector<Entry> entries_;
-    // Open-addressing table of positions into entries_; only built once the dictionary outgrows a linear scan.
+    // Open-addressing table of positions into entries_, built once a linear scan would be too slow.
     std::vector<uint32_t> slots_;
 };
 

@@ -76,7 +76,9 @@ void write(const Variant& value, std::string& out) {
 // ---- reading ----
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_word_char(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 int hex_value(char c) {
     if (is_digit(c)) return c - '0';
@@ -146,8 +148,7 @@ private:
     char peek() const { return at_end() ? '\0' : text_[pos_]; }
 
     void skip_blanks() {
-        while (!at_end() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' || text_[pos_] == '\n'))
-            ++pos_;
+        while (!at_end() && std::string_view(" \t\r\n").find(text_[pos_]) != std::string_view::npos) ++pos_;
     }
 
     bool expect(char c) {
@@ -221,7 +222,8 @@ private:
         size_t start = pos_;
         if (peek() == '-') {
             ++pos_;
-            if (text_.substr(pos_, 3) == "inf" && (pos_ + 3 == text_.size() || !is_word_char(text_[pos_ + 3]))) {
+            bool word_ends = pos_ + 3 == text_.size() || !is_word_char(text_[pos_ + 3]);
+            if (text_.substr(pos_, 3) == "inf" && word_ends) {
                 pos_ += 3;
                 out = -HUGE_VAL;
                 return true;
@@ -245,8 +247,8 @@ private:
         }
         // Our own form only: digits on both sides of a point ("1." and ".5" are not ours).
         size_t point = token.find('.');
-        if (point != std::string_view::npos &&
-            (point == 0 || !is_digit(token[point - 1]) || point + 1 >= token.size() || !is_digit(token[point + 1])))
+        if (point != std::string_view::npos && (point == 0 || !is_digit(token[point - 1]) ||
+                                                point + 1 >= token.size() || !is_digit(token[point + 1])))
             return false;
         double parsed = 0;
         if (!parse_real_text(token, parsed)) return false;

@@ -25,7 +25,8 @@ class ConfigFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* output = std::getenv("VOSTREL_TEST_OUTPUT");
-        const fs::path base = output != nullptr ? fs::path(output) : fs::temp_directory_path() / "vostrel_tests";
+        const fs::path base =
+            output != nullptr ? fs::path(output) : fs::temp_directory_path() / "vostrel_tests";
         root_ = base / "config_file" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
@@ -65,7 +66,8 @@ TEST_F(ConfigFileTest, NestedRecordSurvivesSaveThenLoadWithTypesAndOrder) {
     ASSERT_EQ(loaded.load(at("ranch.cfg")), LoadStatus::OK);
 
     EXPECT_EQ(loaded.sections(), (std::vector<std::string>{"ranch", "options"}));
-    EXPECT_EQ(loaded.keys("ranch"), (std::vector<std::string>{"version", "monster", "money", "stress", "rate"}));
+    EXPECT_EQ(loaded.keys("ranch"),
+              (std::vector<std::string>{"version", "monster", "money", "stress", "rate"}));
     const Variant monster = loaded.get("ranch", "monster");
     EXPECT_EQ(monster, saved.get("ranch", "monster"));   // deep, type-exact and order-sensitive
     EXPECT_EQ(monster.as_dictionary().get("nickname"), Variant("·×—★"));

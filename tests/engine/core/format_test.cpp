@@ -25,10 +25,12 @@ const Case CASES[] = {
     {"%s has %d G", {"Mossy", 1250}, "Mossy has 1250 G"},
     {"%.1f|%.1f|%.0f|%.2f", {2.25, 2.35, 2.5, -0.001}, "2.2|2.4|2|-0.00"},   // exact binary value, as C
     {"%5.1f|%-6.2f|%05.1f|%+.1f", {3.14159, 2.0, -2.5, 1.0}, "  3.1|2.00  |-02.5|+1.0"},
-    {"%f|%e|%E|%g|%G", {1.5, 12345.678, 0.00012, 0.0001, 1e20}, "1.500000|1.234568e+04|1.200000E-04|0.0001|1E+20"},
+    {"%f|%e|%E|%g|%G", {1.5, 12345.678, 0.00012, 0.0001, 1e20},
+     "1.500000|1.234568e+04|1.200000E-04|0.0001|1E+20"},
     {"100%% %d%%", {42}, "100% 42%"},
     {"%x|%X|%o|%x|%#", {255, 255, 8, -255}, "ff|FF|10|-ff|%!(BADFORMAT)"},
-    {"[%5d][%-5d][%05d][%+d][% d][%.3d][%05.3d]", {42, 42, -42, 5, 5, 7, 7}, "[   42][42   ][-0042][+5][ 5][007][  007]"},
+    {"[%5d][%-5d][%05d][%+d][% d][%.3d][%05.3d]", {42, 42, -42, 5, 5, 7, 7},
+     "[   42][42   ][-0042][+5][ 5][007][  007]"},
     {"%d|%d|%d|%i|%u", {2.9, -2.9, "17", true, int64_t{-9000000000}}, "2|-2|17|1|-9000000000"},
     {"%ld|%lld|%zu|%hd", {5, 6, 7, 8}, "5|6|7|8"},
     {"%s|%s|%s|%s", {3.0, 2.5, Array{1, "a"}, Variant()}, "3.0|2.5|[1, \"a\"]|null"},
@@ -77,7 +79,8 @@ TEST(Format, SameTextUnderAnyLocale) {
     std::string before[std::size(CASES)];
     for (size_t i = 0; i < std::size(CASES); ++i) before[i] = strf(CASES[i].format, CASES[i].args);
 
-    const std::locale old_global = std::locale::global(std::locale(std::locale::classic(), new GermanLikePunct));
+    const std::locale german_like(std::locale::classic(), new GermanLikePunct);
+    const std::locale old_global = std::locale::global(german_like);
     std::string old_c_locale = std::setlocale(LC_ALL, nullptr);
     // Only some machines have a German locale installed; the C++ locale above is always in place.
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})

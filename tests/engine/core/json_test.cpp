@@ -32,7 +32,8 @@ TEST(Json, WritesCompactAndPrettyText) {
     EXPECT_EQ(engine::to_json("broken \xff byte"), "\"broken \xEF\xBF\xBD byte\"");
 
     Variant back;
-    const Variant record = Dictionary{{"id", 7}, {"speed", 0.0}, {"tags", Array{"a", Dictionary{{"b", false}}}}};
+    const Variant record =
+        Dictionary{{"id", 7}, {"speed", 0.0}, {"tags", Array{"a", Dictionary{{"b", false}}}}};
     ASSERT_TRUE(engine::parse_json(engine::to_json(record), back));
     EXPECT_EQ(back, record);
 }
@@ -42,7 +43,8 @@ TEST(Json, BadJsonFailsWithoutThrowing) {
     for (int i = 0; i <= engine::MAX_JSON_DEPTH + 1; ++i) too_deep += "[";
     for (int i = 0; i <= engine::MAX_JSON_DEPTH + 1; ++i) too_deep += "]";
     const std::string cases[] = {
-        "", "{", "[1,]", "{'a': 1}", "{\"a\" 1}", "nul", "\"\xff\"", "1 2", "NaN", "[1e999999]", "\"\\ud800\"",
+        "", "{", "[1,]", "{'a': 1}", "{\"a\" 1}", "nul", "\"\xff\"", "1 2", "NaN", "[1e999999]",
+        "\"\\ud800\"",
         too_deep, std::string(100000, '['),
     };
     for (const std::string& text : cases) {

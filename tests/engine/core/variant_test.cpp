@@ -131,11 +131,12 @@ TEST(Dictionary, KeepsInsertionOrderAndTellsKeyTypesApart) {
 
 TEST(Dictionary, LargeDictionaryLooksUpAndErasesCorrectly) {
     Dictionary d;
-    for (int i = 0; i < 500; ++i) d.set(i % 2 == 0 ? Variant(i) : Variant(std::to_string(i)), i);
-    for (int i = 0; i < 500; i += 3) ASSERT_TRUE(d.erase(i % 2 == 0 ? Variant(i) : Variant(std::to_string(i))));
+    auto key_of = [](int i) { return i % 2 == 0 ? Variant(i) : Variant(std::to_string(i)); };   // mixed types
+    for (int i = 0; i < 500; ++i) d.set(key_of(i), i);
+    for (int i = 0; i < 500; i += 3) ASSERT_TRUE(d.erase(key_of(i)));
     int expected_position = 0;
     for (int i = 0; i < 500; ++i) {
-        Variant key = i % 2 == 0 ? Variant(i) : Variant(std::to_string(i));
+        Variant key = key_of(i);
         if (i % 3 == 0) {
             EXPECT_FALSE(d.has(key)) << i;
             continue;

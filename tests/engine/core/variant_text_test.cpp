@@ -82,7 +82,8 @@ TEST(VariantText, AcceptsBlanksAndTheOtherSpellings) {
 }
 
 TEST(VariantText, MalformedInputFailsAndLeavesTheOutputAlone) {
-    const std::string deep_ok = std::string(engine::MAX_TEXT_DEPTH, '[') + std::string(engine::MAX_TEXT_DEPTH, ']');
+    const auto depth = static_cast<size_t>(engine::MAX_TEXT_DEPTH);
+    const std::string deep_ok = std::string(depth, '[') + std::string(depth, ']');
     const std::string too_deep = "[" + deep_ok + "]";
     const std::string cases[] = {
         "", "   ", "\"unterminated", "\"bad escape \\q\"", "\"half escape \\", "\"\\u12\"", "\"\\ud800\"",
