@@ -1,11 +1,10 @@
 #include "engine/core/variant.hpp"
 
-#include <cmath>
-#include <cstring>
 #include <functional>
 
 #include <fmt/format.h>
 
+#include "engine/core/math.hpp"
 #include "engine/core/variant_text.hpp"
 
 namespace engine {
@@ -47,14 +46,6 @@ size_t mix(size_t seed, size_t value) {
 size_t hash_real(double value) {
     if (value == 0) value = 0;   // -0.0 == 0.0, so they must hash alike
     return std::hash<double>()(value);
-}
-
-// Saturates instead of the undefined behaviour of casting an out-of-range real.
-int64_t truncate_real(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9223372036854775807.0) return INT64_MAX;
-    if (value <= -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(value);
 }
 
 std::string_view trim_blanks(std::string_view text) {
@@ -101,13 +92,13 @@ int64_t Variant::to_int() const {
     switch (type()) {
         case VariantType::BOOL: return std::get<bool>(value_) ? 1 : 0;
         case VariantType::INT: return std::get<int64_t>(value_);
-        case VariantType::REAL: return truncate_real(std::get<double>(value_));
+        case VariantType::REAL: return truncate_to_int(std::get<double>(value_));
         case VariantType::STRING: {
             std::string_view text = trim_blanks(std::get<std::string>(value_));
             int64_t whole = 0;
             if (parse_int_text(text, whole)) return whole;
             double real = 0;
-            if (parse_real_text(text, real)) return truncate_real(real);
+            if (parse_real_text(text, real)) return truncate_to_int(real);
             return 0;
         }
         default: return 0;
