@@ -84,7 +84,8 @@ public:
     Variant(Vector2 value) : value_(value) {}
     Variant(Vector3 value) : value_(value) {}
     Variant(Color value) : value_(value) {}
-    // Any other pointer would silently become a bool.
+    // A char or any other pointer would silently become a bool.
+    Variant(char) = delete;
     template <typename T>
     Variant(T*) = delete;
 
@@ -126,7 +127,8 @@ public:
     const Dictionary& as_dictionary() const;
     Dictionary& as_dictionary();
 
-    // Equality is deep and type-exact: 1, 1.0 and "1" are three different values; reals compare as reals.
+    // Equality is deep and type-exact: 1, 1.0 and "1" are three different values; reals compare as reals
+    // (0.0 equals -0.0, NaN equals nothing).
     friend bool operator==(const Variant& x, const Variant& y) { return x.value_ == y.value_; }
     friend bool operator!=(const Variant& x, const Variant& y) { return !(x == y); }
 

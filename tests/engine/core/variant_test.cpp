@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 using engine::Array;
 using engine::Color;
 using engine::Dictionary;
 using engine::Variant;
 using engine::VariantType;
+
+static_assert(!std::is_convertible_v<char, Variant> && !std::is_convertible_v<const int*, Variant>,
+              "a char or a stray pointer must not turn into a bool");
 
 TEST(Variant, ConstructorsPickTheExpectedType) {
     std::string text = "s";
