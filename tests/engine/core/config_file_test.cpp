@@ -72,7 +72,7 @@ TEST_F(ConfigFileTest, NestedRecordSurvivesSaveThenLoadWithTypesAndOrder) {
     EXPECT_EQ(monster, saved.get("ranch", "monster"));   // deep, type-exact and order-sensitive
     EXPECT_EQ(monster.as_dictionary().get("nickname"), Variant("·×—★"));
     EXPECT_EQ(monster.as_dictionary().get("learned_moves").as_dictionary().keys(), (Array{1, 2, 4}));
-    const Array& growth = monster.as_dictionary().get("growth").as_array();
+    const Array growth = monster.as_dictionary().get("growth").as_array();   // get() returns a copy
     EXPECT_TRUE(growth[0].is_real());
     EXPECT_TRUE(growth[2].is_int());
     EXPECT_TRUE(loaded.get("ranch", "stress").is_real());
