@@ -1,0 +1,183 @@
+#include "engine/render/image.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#include <stb/stb_image_write.h>
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+namespace {
+
+uint8_t to_byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void append_bytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+std::optional<Image> from_stb(stbi_uc* pixels, int w, int h, int channels_in_file) {
+    if (pixels == nullptr) return std::nullopt;
+    const bool alpha = channels_in_file == 2 || channels_in_file == 4;
+    const int channels = alpha ? 4 : 3;
+    // stb was asked for 4 channels; drop alpha for images that have none.
+    std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * channels);
+    for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i) {
+        for (int c = 0; c < channels; ++c) bytes[i * channels + c] = pixels[i * 4 + c];
+    }
+    stbi_image_free(pixels);
+    return Image::from_bytes(w, h, alpha ? ImageFormat::RGBA8 : ImageFormat::RGB8, std::move(bytes));
+}
+
+}  // namespace
+
+Image::Image(int width, int height, ImageFormat format) : format_(format) {
+    if (width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    data_.assign(static_cast<size_t>(width) * height * channels(), 0);
+}
+
+Color Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color{0, 0, 0, 0};
+    const uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * channels()];
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, channels() == 4 ? p[3] / 255.0f : 1.0f};
+}
+
+void Image::set_pixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * channels()];
+    p[0] = to_byte(color.r);
+    p[1] = to_byte(color.g);
+    p[2] = to_byte(color.b);
+    if (channels() == 4) p[3] = to_byte(color.a);
+}
+
+void Image::fill(Color color) {
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) set_pixel(x, y, color);
+    }
+}
+
+Image Image::converted(ImageFormat format) const {
+    if (format == format_) return *this;
+    Image out(width_, height_, format);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) out.set_pixel(x, y, pixel(x, y));
+    }
+    return out;
+}
+
+void Image::flip_vertically() {
+    const size_t row = static_cast<size_t>(width_) * channels();
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::swap_ranges(data_.begin() + y * row, data_.begin() + (y + 1) * row,
+                         data_.begin() + (height_ - 1 - y) * row);
+    }
+}
+
+Image Image::resized(int width, int height) const {
+    Image out(width, height, format_);
+    if (out.is_empty() || is_empty()) return out;
+    stbir_resize_uint8(data_.data(), width_, height_, 0, out.data_.data(), width, height, 0, channels());
+    return out;
+}
+
+Image Image::bump_to_normal(float strength) const {
+    Image out(width_, height_, ImageFormat::RGB8);
+    auto height_at = [&](int x, int y) {
+        x = (x % width_ + width_) % width_;
+        y = (y % height_ + height_) % height_;
+        return data_[(static_cast<size_t>(y) * width_ + x) * channels()] / 255.0f;
+    };
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const float dx = (height_at(x + 1, y) - height_at(x - 1, y)) * strength;
+            const float dy = (height_at(x, y + 1) - height_at(x, y - 1)) * strength;
+            const Vector3 n = glm::normalize(Vector3(-dx, dy, 1.0f));
+            out.set_pixel(x, y, Color{n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, 1.0f});
+        }
+    }
+    return out;
+}
+
+std::optional<Image> Image::load_png(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    return from_stb(pixels, w, h, n);
+}
+
+std::optional<Image> Image::decode_png(const uint8_t* bytes, size_t size) {
+    if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    return from_stb(pixels, w, h, n);
+}
+
+bool Image::save_png(const std::string& path) const {
+    if (is_empty()) return false;
+    return stbi_write_png(path.c_str(), width_, height_, channels(), data_.data(), width_ * channels()) != 0;
+}
+
+std::vector<uint8_t> Image::encode_png() const {
+    std::vector<uint8_t> out;
+    if (is_empty()) return out;
+    stbi_write_png_to_func(append_bytes, &out, width_, height_, channels(), data_.data(), width_ * channels());
+    return out;
+}
+
+std::optional<Image> Image::from_bytes(int width, int height, ImageFormat format, std::vector<uint8_t> bytes) {
+    Image image(width, height, format);
+    if (image.is_empty() || bytes.size() != image.data_.size()) return std::nullopt;
+    image.data_ = std::move(bytes);
+    return image;
+}
+
+Color Gradient::sample(float offset) const {
+    const size_t n = std::min(offsets.size(), colors.size());
+    if (n == 0) return Color{0, 0, 0, 0};
+    if (offset <= offsets[0]) return colors[0];
+    for (size_t i = 1; i < n; ++i) {
+        if (offset <= offsets[i]) {
+            const float span = offsets[i] - offsets[i - 1];
+            const float t = span > 0 ? (offset - offsets[i - 1]) / span : 1.0f;
+            const Color& a = colors[i - 1];
+            const Color& b = colors[i];
+            return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        }
+    }
+    return colors[n - 1];
+}
+
+Image make_gradient_image(const Gradient& gradient, int width, int height, GradientFill fill, Vector2 from,
+                          Vector2 to, bool transparent_beyond) {
+    Image out(width, height, ImageFormat::RGBA8);
+    const Vector2 axis = to - from;
+    const float axis_len2 = glm::dot(axis, axis);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Sample at pixel centres.
+            const Vector2 p((x + 0.5f) / width, (y + 0.5f) / height);
+            float t = 0;
+            if (fill == GradientFill::LINEAR) {
+                t = axis_len2 > 0 ? glm::dot(p - from, axis) / axis_len2 : 0.0f;
+            } else {
+                const float radius = std::sqrt(axis_len2);
+                t = radius > 0 ? glm::length(p - from) / radius : 0.0f;
+            }
+            if (transparent_beyond && t > 1.0f) {
+                out.set_pixel(x, y, Color{0, 0, 0, 0});
+            } else {
+                out.set_pixel(x, y, gradient.sample(t));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+void RenderFrame::clear() {
+    items.clear();
+    lights.clear();
+    environment = nullptr;
+}
+
+void Renderer::begin_frame() {
+    const RenderStats memory = counting_;
+    counting_ = RenderStats();
+    counting_.video_memory = memory.video_memory;
+    counting_.texture_memory = memory.texture_memory;
+    counting_.buffer_memory = memory.buffer_memory;
+}
+
+void Renderer::end_frame() { stats_ = counting_; }
+
+std::unique_ptr<Renderer> make_null_renderer() { return std::make_unique<NullRenderer>(); }
+
+void NullRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
+    last_frame_.camera = frame.camera;
+    last_frame_.width = frame.width;
+    last_frame_.height = frame.height;
+    last_frame_.environment = frame.environment;
+    last_frame_.clear_color = frame.clear_color;
+    last_frame_.transparent_background = frame.transparent_background;
+    last_frame_.items.assign(frame.items.begin(), frame.items.end());
+    last_frame_.lights.assign(frame.lights.begin(), frame.lights.end());
+    ++frames_rendered_;
+    bool found = false;
+    for (auto& [id, count] : renders_by_target_) {
+        if (id == target.id) {
+            ++count;
+            found = true;
+        }
+    }
+    if (!found) renders_by_target_.emplace_back(target.id, 1);
+    for (const DrawItem& item : frame.items) {
+        if (item.mesh == nullptr || item.surface >= item.mesh->surface_count()) continue;
+        const Surface& s = item.mesh->surface(item.surface);
+        const int64_t corners = s.indices.empty() ? static_cast<int64_t>(s.positions.size())
+                                                  : static_cast<int64_t>(s.indices.size());
+        const int64_t copies = item.instances ? item.instances->visible_instance_count() : 1;
+        counting_.primitives += (s.primitive == PrimitiveType::LINES ? corners / 2 : corners / 3) * copies;
+        ++counting_.draw_calls;
+        ++counting_.objects;
+    }
+}
+
+bool NullRenderer::capture(const RenderTarget&, Image&) { return false; }
+
+int NullRenderer::renders_of(uint64_t target_id) const {
+    for (const auto& [id, count] : renders_by_target_) {
+        if (id == target_id) return count;
+    }
+    return 0;
+}
+
+}  // namespace engine

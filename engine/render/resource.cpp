@@ -1,0 +1,23 @@
+#include "engine/render/resource.hpp"
+
+namespace engine {
+
+namespace {
+uint64_t next_resource_id() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+Resource::Resource() : id_(next_resource_id()), life_(std::make_shared<const int>(0)) {}
+
+Resource::Resource(const Resource& other)
+    : resource_name(other.resource_name), id_(next_resource_id()), life_(std::make_shared<const int>(0)) {}
+
+Resource& Resource::operator=(const Resource& other) {
+    // Keeps its own identity: assigning copies the contents, not the id.
+    resource_name = other.resource_name;
+    return *this;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/render/aabb.hpp"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+TEST(AABB, TransformedBoxHoldsEveryTurnedCorner) {
+    const AABB box(Vector3(-1, 0, -2), Vector3(2, 1, 4));
+    const Transform3D t(basis_from_euler(Vector3(0.3f, 0.8f, -0.4f)) * 1.5f, Vector3(5, -1, 2));
+    const AABB out = box.transformed(t);
+    AABBAccumulator corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c = box.position + box.size * Vector3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+        const Vector3 p = t.xform(c);
+        EXPECT_TRUE(out.grown(1e-4f).has_point(p));
+        corners.add(AABB(p, Vector3(0)));
+    }
+    // Exactly the box of the corners, not a looser one.
+    EXPECT_TRUE(is_equal_approx(out.position, corners.box().position));
+    EXPECT_TRUE(is_equal_approx(out.size, corners.box().size));
+}
+
+TEST(AABB, MergeAndAccumulateStartFromTheFirstBox) {
+    AABBAccumulator all;
+    EXPECT_FALSE(all.has_any());
+    all.add(AABB(Vector3(5, 5, 5), Vector3(1, 1, 1)));
+    // The origin is not pulled in by an empty start.
+    EXPECT_EQ(all.box(), AABB(Vector3(5, 5, 5), Vector3(1, 1, 1)));
+    all.add(AABB(Vector3(-1, 6, 5), Vector3(1, 2, 0.5f)));
+    EXPECT_EQ(all.box(), AABB(Vector3(-1, 5, 5), Vector3(7, 3, 1)));
+    EXPECT_TRUE(all.box().intersects(AABB(Vector3(5.5f, 7.9f, 5.5f), Vector3(3))));
+    EXPECT_FALSE(all.box().intersects(AABB(Vector3(0, 0, 6.1f), Vector3(1))));
+    EXPECT_TRUE(all.box().encloses(AABB(Vector3(0, 6, 5.2f), Vector3(1, 1, 0.1f))));
+}
+
+}  // namespace
+}  // namespace engine
