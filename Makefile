@@ -7,6 +7,7 @@ JOBS ?= $(shell nproc)
 
 deps:
 	bash scripts/install-deps.sh
+	bash scripts/install-fonts.sh
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja
