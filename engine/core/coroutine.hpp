@@ -1,0 +1,16 @@
+// <coroutine> where the C++ library has it. The web build's libc++ 13 has only <experimental/coroutine>;
+// its names are brought into std so that the rest of the code spells them one way.
+#pragma once
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif

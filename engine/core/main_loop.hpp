@@ -1,0 +1,14 @@
+// The headless main loop: steps a scene tree at a fixed rate until SIGINT or SIGTERM arrives or the
+// tree asks to quit.
+#pragma once
+
+namespace engine {
+
+class SceneTree;
+
+// Runs frames_per_second frames a second, sleeping between them, each stepped with the real time since
+// the previous one (at most a quarter second, so a stall does not turn into one huge step). Returns the
+// exit code: 0 after a signal, else the one given to SceneTree::quit.
+int run_main_loop(SceneTree& tree, double frames_per_second = 60.0);
+
+}  // namespace engine

@@ -1,0 +1,331 @@
+#include "engine/core/node.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/core/timer.hpp"
+#include "engine/core/tween.hpp"
+
+namespace engine {
+
+namespace {
+
+std::string sanitized_name(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name.empty()) name = "Node";
+    return name;
+}
+
+// "Enemy12" is the base "Enemy" numbered 12 (two digits wide); "Enemy" has no number.
+struct NumberedName {
+    std::string_view base;
+    uint64_t number = 0;
+    size_t width = 0;
+};
+
+NumberedName split_number(std::string_view name) {
+    size_t start = name.size();
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    const size_t width = name.size() - start;
+    if (width == 0 || width > 18) return {name, 0, 0};
+    uint64_t number = 0;
+    for (size_t i = start; i < name.size(); ++i) number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+    return {name.substr(0, start), number, width};
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool contains_lower(std::string_view name, std::string_view text) {
+    if (text.size() > name.size()) return false;
+    for (size_t at = 0; at + text.size() <= name.size(); ++at) {
+        size_t i = 0;
+        while (i < text.size() && ascii_lower(name[at + i]) == ascii_lower(text[i])) ++i;
+        if (i == text.size()) return true;
+    }
+    return false;
+}
+
+bool name_matches(const std::string& name, std::string_view text, NameMatch match) {
+    switch (match) {
+        case NameMatch::EXACT: return name == text;
+        case NameMatch::PREFIX: return std::string_view(name).substr(0, text.size()) == text;
+        case NameMatch::CONTAINS_LOWER: return contains_lower(name, text);
+    }
+    return false;
+}
+
+Node* find_below(const Node& node, std::string_view text, NameMatch match, bool recursive) {
+    for (Node* child : node.children()) {
+        if (name_matches(child->name(), text, match)) return child;
+        if (!recursive) continue;
+        if (Node* found = find_below(*child, text, match, true)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Node::Node(std::string name) : name_(sanitized_name(std::move(name))) {}
+
+Node::~Node() {
+    // Children go first, the last one first, each taking its own tasks with it.
+    while (!children_.empty()) {
+        std::unique_ptr<Node> child = std::move(children_.back());
+        children_.pop_back();
+        child->parent_ = nullptr;
+        child.reset();
+    }
+    destroy_tasks();
+    // Only a tree's own teardown or free path deletes a node inside it, after exit_tree; this keeps the
+    // tree's group lists clean if anything else ever does.
+    if (tree_ != nullptr) {
+        for (const std::string& group : groups_) tree_->leave_group(*this, group);
+        tree_->mark_order_dirty();
+    }
+}
+
+void Node::set_name(std::string name) {
+    name_ = sanitized_name(std::move(name));
+    make_name_unique();
+}
+
+void Node::make_name_unique() {
+    if (parent_ == nullptr) return;
+    bool clash = false;
+    for (const auto& sibling : parent_->children_) {
+        if (sibling.get() != this && sibling->name_ == name_) {
+            clash = true;
+            break;
+        }
+    }
+    if (!clash) return;
+    // One pass: the highest number among siblings of the same base, plus one, is free.
+    const NumberedName mine = split_number(name_);
+    uint64_t highest = mine.width > 0 ? mine.number : 1;
+    for (const auto& sibling : parent_->children_) {
+        if (sibling.get() == this) continue;
+        const NumberedName other = split_number(sibling->name_);
+        if (other.base == mine.base) highest = std::max(highest, other.width > 0 ? other.number : uint64_t{1});
+    }
+    std::string unique = mine.width > 0 ? fmt::format("{}{:0{}}", mine.base, highest + 1, mine.width)
+                                        : fmt::format("{}{}", mine.base, highest + 1);
+    name_ = std::move(unique);
+}
+
+std::string Node::path() const {
+    if (tree_ == nullptr) return {};
+    std::vector<const Node*> chain;
+    for (const Node* at = this; at != nullptr; at = at->parent_) chain.push_back(at);
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        text += '/';
+        text += (*it)->name_;
+    }
+    return text;
+}
+
+bool Node::is_ancestor_of(const Node* node) const {
+    for (const Node* at = node != nullptr ? node->parent_ : nullptr; at != nullptr; at = at->parent_)
+        if (at == this) return true;
+    return false;
+}
+
+bool Node::adopt(std::unique_ptr<Node> child) {
+    if (child == nullptr) {
+        log_warn("[core] add_child on \"{}\" was given no node", name_);
+        return false;
+    }
+    assert(child->parent_ == nullptr && child.get() != this && !child->is_ancestor_of(this));
+    Node* raw = child.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(child));
+    raw->make_name_unique();
+    if (tree_ != nullptr) {
+        SceneTree* tree = tree_;
+        tree->mark_order_dirty();
+        tree->enter_branch(*raw);
+        if (raw->tree_ == tree) tree->ready_branch(*raw);
+    }
+    return true;
+}
+
+std::unique_ptr<Node> Node::remove_child(Node* child) {
+    if (child == nullptr || child->parent_ != this) return nullptr;
+    if (tree_ != nullptr && child->tree_ == tree_) tree_->exit_branch(*child);
+    // exit_tree hooks may have moved it already.
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const std::unique_ptr<Node>& c) { return c.get() == child; });
+    if (it == children_.end()) return nullptr;
+    std::unique_ptr<Node> owned = std::move(*it);
+    children_.erase(it);
+    owned->parent_ = nullptr;
+    if (tree_ != nullptr) tree_->mark_order_dirty();
+    return owned;
+}
+
+Node* Node::get_node(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const Node* at = this;
+    if (path.front() == '/') {
+        if (tree_ == nullptr) return nullptr;
+        path.remove_prefix(1);
+        const size_t slash = path.find('/');
+        const Node* root = tree_->root();
+        if (path.substr(0, slash) != root->name_) return nullptr;
+        at = root;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at->parent_;
+            if (at == nullptr) return nullptr;
+            continue;
+        }
+        const Node* next = nullptr;
+        for (const auto& child : at->children_) {
+            if (child->name_ == part) {
+                next = child.get();
+                break;
+            }
+        }
+        if (next == nullptr) return nullptr;
+        at = next;
+    }
+    return const_cast<Node*>(at);
+}
+
+Node* Node::find_child(std::string_view text, NameMatch match, bool recursive) const {
+    return find_below(*this, text, match, recursive);
+}
+
+void Node::add_to_group(const std::string& group) {
+    if (is_in_group(group)) return;
+    groups_.push_back(group);
+    if (tree_ != nullptr) tree_->join_group(*this, group);
+}
+
+void Node::remove_from_group(const std::string& group) {
+    auto it = std::find(groups_.begin(), groups_.end(), group);
+    if (it == groups_.end()) return;
+    groups_.erase(it);
+    if (tree_ != nullptr) tree_->leave_group(*this, group);
+}
+
+bool Node::is_in_group(std::string_view group) const {
+    return std::find(groups_.begin(), groups_.end(), group) != groups_.end();
+}
+
+void Node::set_process_priority(int priority) {
+    if (priority == process_priority_) return;
+    process_priority_ = priority;
+    if (tree_ != nullptr) tree_->mark_order_dirty();
+}
+
+SceneTree* Node::scheduling_tree() const { return tree_ != nullptr ? tree_ : SceneTree::current(); }
+
+void Node::call_deferred(std::function<void()> fn) {
+    SceneTree* tree = scheduling_tree();
+    if (tree == nullptr) {
+        log_warn("[core] call_deferred on \"{}\" with no scene tree; dropped", name_);
+        return;
+    }
+    tree->queue_deferred(object_id(), std::move(fn));
+}
+
+void Node::queue_free() {
+    if (queued_for_free_) return;
+    SceneTree* tree = scheduling_tree();
+    if (parent_ == nullptr || tree == nullptr) {
+        // Only a parent owns a node; a node without one belongs to whoever holds its unique_ptr.
+        log_warn("[core] queue_free on \"{}\", which no parent owns; ignored", name_);
+        return;
+    }
+    queued_for_free_ = true;
+    tree->queue_free(*this);
+}
+
+Tween& Node::create_tween() {
+    SceneTree* tree = scheduling_tree();
+    if (tree == nullptr) {
+        log_error("[core] create_tween on \"{}\" with no scene tree; the tween never runs", name_);
+        return Tween::orphan();
+    }
+    return tree->make_tween(object_id());
+}
+
+Timer& Node::create_timer(double seconds, bool ignore_time_scale) {
+    SceneTree* tree = scheduling_tree();
+    if (tree == nullptr) {
+        log_error("[core] create_timer on \"{}\" with no scene tree; the timer never fires", name_);
+        return Timer::orphan();
+    }
+    return tree->make_timer(object_id(), seconds, false, ignore_time_scale);
+}
+
+Timer& Node::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
+    SceneTree* tree = scheduling_tree();
+    if (tree == nullptr) {
+        log_error("[core] create_repeating_timer on \"{}\" with no scene tree; the timer never fires", name_);
+        return Timer::orphan();
+    }
+    return tree->make_timer(object_id(), interval_seconds, true, ignore_time_scale);
+}
+
+void Node::set_meta(const std::string& key, Variant value) {
+    for (auto& entry : meta_) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    meta_.emplace_back(key, std::move(value));
+}
+
+Variant Node::meta(std::string_view key, Variant default_value) const {
+    for (const auto& entry : meta_)
+        if (entry.first == key) return entry.second;
+    return default_value;
+}
+
+bool Node::has_meta(std::string_view key) const {
+    return std::any_of(meta_.begin(), meta_.end(), [key](const auto& entry) { return entry.first == key; });
+}
+
+void Node::remove_meta(std::string_view key) {
+    meta_.erase(std::remove_if(meta_.begin(), meta_.end(), [key](const auto& entry) { return entry.first == key; }),
+                meta_.end());
+}
+
+void Node::link_task(detail::OwnedTask* task) {
+    task->previous_owned_ = nullptr;
+    task->next_owned_ = tasks_;
+    if (tasks_ != nullptr) tasks_->previous_owned_ = task;
+    tasks_ = task;
+}
+
+void Node::unlink_task(detail::OwnedTask* task) {
+    if (task->previous_owned_ != nullptr)
+        task->previous_owned_->next_owned_ = task->next_owned_;
+    else if (tasks_ == task)
+        tasks_ = task->next_owned_;
+    if (task->next_owned_ != nullptr) task->next_owned_->previous_owned_ = task->previous_owned_;
+    task->previous_owned_ = task->next_owned_ = nullptr;
+}
+
+void Node::destroy_tasks() {
+    while (tasks_ != nullptr) {
+        detail::OwnedTask* task = tasks_;
+        unlink_task(task);
+        task->owner_gone();
+    }
+}
+
+}  // namespace engine

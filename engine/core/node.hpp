@@ -1,0 +1,195 @@
+// Node: the unit of a scene. A node owns its children in order, has a name unique among its siblings,
+// joins groups, holds metadata, and gets the tree's hooks (enter_tree, ready, process, exit_tree).
+// queue_free() removes it at the end of the frame together with the tasks, tweens, timers and signal
+// connections it owns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/core/variant.hpp"
+
+namespace engine {
+
+class Node;
+class SceneTree;
+class Timer;
+class Tween;
+
+// How find_child compares names.
+enum class NameMatch {
+    EXACT,
+    PREFIX,
+    CONTAINS_LOWER,  // the lower-cased name contains the lower-cased text (ASCII letters)
+};
+
+namespace detail {
+
+// A coroutine frame that a node owns: the node tells it when it dies (see task.hpp).
+class OwnedTask {
+public:
+    // The owner is going away: destroy the frame now, or at its next suspension if it is running.
+    virtual void owner_gone() = 0;
+
+protected:
+    ~OwnedTask() = default;
+
+private:
+    friend class engine::Node;
+    OwnedTask* previous_owned_ = nullptr;
+    OwnedTask* next_owned_ = nullptr;
+};
+
+}  // namespace detail
+
+// The children of a node as plain pointers, in order. Adding or removing children invalidates it.
+class ChildRange {
+public:
+    class iterator {
+    public:
+        using value_type = Node*;
+        using difference_type = std::ptrdiff_t;
+        explicit iterator(const std::unique_ptr<Node>* at) : at_(at) {}
+        Node* operator*() const { return at_->get(); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const std::unique_ptr<Node>* at_;
+    };
+
+    ChildRange(const std::unique_ptr<Node>* first, size_t count) : first_(first), count_(count) {}
+    iterator begin() const { return iterator(first_); }
+    iterator end() const { return iterator(first_ + count_); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    const std::unique_ptr<Node>* first_;
+    size_t count_;
+};
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+
+    // ---- name and place ----
+    const std::string& name() const { return name_; }
+    // A name taken by a sibling gets a number appended ("Enemy" -> "Enemy2"); '/' becomes '_'.
+    void set_name(std::string name);
+    Node* parent() const { return parent_; }
+    SceneTree* tree() const { return tree_; }
+    bool is_inside_tree() const { return tree_ != nullptr; }
+    // The absolute path ("/root/Net/Match_3"); empty outside a tree.
+    std::string path() const;
+    bool is_ancestor_of(const Node* node) const;
+
+    // ---- children ----
+    // Takes ownership and returns the child, a view valid for this step. Entering a tree calls
+    // enter_tree on the new branch top-down, then ready bottom-up.
+    template <typename T>
+        requires std::is_base_of_v<Node, T>
+    T* add_child(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        return adopt(std::unique_ptr<Node>(std::move(child))) ? raw : nullptr;
+    }
+    // Hands the child back to the caller (exit_tree runs first when it was inside a tree); nullptr
+    // when it is not a child of this node.
+    std::unique_ptr<Node> remove_child(Node* child);
+    size_t child_count() const { return children_.size(); }
+    Node* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    ChildRange children() const { return ChildRange(children_.data(), children_.size()); }
+
+    // "A/B" relative to this node, ".." for the parent, "/root/A/B" from the tree's root; nullptr when absent.
+    Node* get_node(std::string_view path) const;
+    template <typename T>
+    T* get_node(std::string_view path) const {
+        return dynamic_cast<T*>(get_node(path));
+    }
+    // The first match in depth-first pre-order below this node (only direct children unless recursive).
+    Node* find_child(std::string_view text, NameMatch match = NameMatch::EXACT, bool recursive = true) const;
+    // Visits this node and its descendants depth-first, parents before children, in child order.
+    template <typename F>
+    void walk(F&& visit) {
+        visit(*this);
+        for (size_t i = 0; i < children_.size(); ++i) children_[i]->walk(visit);
+    }
+
+    // ---- groups ----
+    void add_to_group(const std::string& group);
+    void remove_from_group(const std::string& group);
+    bool is_in_group(std::string_view group) const;
+    const std::vector<std::string>& groups() const { return groups_; }
+
+    // ---- frame ----
+    // Lower numbers process first across the whole tree; equal numbers keep tree order.
+    int process_priority() const { return process_priority_; }
+    void set_process_priority(int priority);
+    // Runs fn at the end of this frame unless this node is gone by then.
+    void call_deferred(std::function<void()> fn);
+    // Frees this node and its children at the end of the frame.
+    void queue_free();
+    bool is_queued_for_deletion() const { return queued_for_free_; }
+    // A tween owned by the tree and killed with this node.
+    Tween& create_tween();
+    // One-shot and repeating timers that die with this node.
+    Timer& create_timer(double seconds, bool ignore_time_scale = false);
+    Timer& create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
+
+    // ---- metadata ----
+    void set_meta(const std::string& key, Variant value);
+    Variant meta(std::string_view key, Variant default_value = Variant()) const;
+    bool has_meta(std::string_view key) const;
+    void remove_meta(std::string_view key);
+
+protected:
+    virtual void enter_tree() {}
+    // Once in the node's life, after its children are ready.
+    virtual void ready() {}
+    virtual void exit_tree() {}
+    // Every frame while inside a tree, with the scaled game delta.
+    virtual void process(double delta) { (void)delta; }
+
+private:
+    friend class SceneTree;
+    friend struct NodeAccess;
+
+    bool adopt(std::unique_ptr<Node> child);
+    void make_name_unique();
+    SceneTree* scheduling_tree() const;
+    void link_task(detail::OwnedTask* task);
+    void unlink_task(detail::OwnedTask* task);
+    void destroy_tasks();
+
+    std::string name_;
+    Node* parent_ = nullptr;
+    SceneTree* tree_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::string> groups_;
+    std::vector<std::pair<std::string, Variant>> meta_;
+    detail::OwnedTask* tasks_ = nullptr;
+    int process_priority_ = 0;
+    uint32_t tree_order_ = 0;  // position in the tree's last pre-order walk
+    bool ready_done_ = false;
+    bool queued_for_free_ = false;
+};
+
+// Engine-internal access to a node's task list (used by task.cpp).
+struct NodeAccess {
+    static void link_task(Node& node, detail::OwnedTask* task) { node.link_task(task); }
+    static void unlink_task(Node& node, detail::OwnedTask* task) { node.unlink_task(task); }
+};
+
+}  // namespace engine

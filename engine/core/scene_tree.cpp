@@ -1,0 +1,485 @@
+#include "engine/core/scene_tree.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/core/task.hpp"
+#include "engine/core/timer.hpp"
+#include "engine/core/tween.hpp"
+
+namespace engine {
+
+namespace {
+
+// Sums of frame deltas drift by a few ulps; a wait of 0.5 s at 60 frames per second still ends on frame 30.
+constexpr double TIME_EPSILON = 1e-9;
+
+std::vector<SceneTree*>& live_trees() {
+    static std::vector<SceneTree*> trees;
+    return trees;
+}
+
+double sane_seconds(double seconds) { return seconds > 0 ? seconds : 0; }  // also turns NaN into 0
+
+}  // namespace
+
+SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
+    live_trees().push_back(this);
+    enter_branch(*root_);
+    ready_branch(*root_);
+}
+
+SceneTree::~SceneTree() {
+    // Everything below the root leaves the tree (exit_tree hooks, children first), then tasks are destroyed
+    // while their owners are still whole, then the nodes go.
+    exit_branch(*root_);
+    tearing_down_ = true;
+    retire_branch(*root_);
+    root_.reset();
+    next_scene_.reset();
+    tweens_.clear();
+    timers_.clear();
+    deferred_.clear();
+    auto& trees = live_trees();
+    trees.erase(std::remove(trees.begin(), trees.end(), this), trees.end());
+}
+
+SceneTree* SceneTree::current() {
+    const auto& trees = live_trees();
+    return trees.empty() ? nullptr : trees.back();
+}
+
+void SceneTree::set_time_scale(double scale) { time_scale_ = scale > 0 ? scale : 0; }
+
+// ---- frames ----
+
+void SceneTree::step(double real_delta) {
+    if (stepping_) {
+        log_error("[core] SceneTree::step called from inside a frame; ignored");
+        return;
+    }
+    stepping_ = true;
+    real_delta = sane_seconds(real_delta);
+    const double game_delta = real_delta * time_scale_;
+    ++frame_;
+    game_clock_ += game_delta;
+    real_clock_ += real_delta;
+    if (!next_frame_.empty()) {
+        resumes_.insert(resumes_.end(), next_frame_.begin(), next_frame_.end());
+        next_frame_.clear();
+    }
+
+    run_hooks(FrameStage::INPUT, game_delta, real_delta);
+    run_process(game_delta);
+    run_hooks(FrameStage::ANIMATION, game_delta, real_delta);
+    run_hooks(FrameStage::BONE_MODIFIERS, game_delta, real_delta);
+    run_timers();
+    run_tweens(game_delta, real_delta);
+    run_resumes();
+    run_deferred();
+    run_frees();
+    run_scene_change();
+    run_hooks(FrameStage::DRAW, game_delta, real_delta);
+    stepping_ = false;
+}
+
+void SceneTree::quit(int exit_code) {
+    quit_requested_ = true;
+    exit_code_ = exit_code;
+}
+
+HookId SceneTree::add_stage_hook(FrameStage stage, StageHook hook, int order, const Object* owner) {
+    HookList& list = hooks_[static_cast<int>(stage)];
+    Hook entry{next_hook_id_++, order, owner != nullptr ? owner->object_id() : NO_OBJECT, std::move(hook)};
+    if (list.running) {
+        list.pending.push_back(std::move(entry));
+    } else {
+        auto at = std::upper_bound(list.hooks.begin(), list.hooks.end(), order,
+                                   [](int o, const Hook& h) { return o < h.order; });
+        list.hooks.insert(at, std::move(entry));
+    }
+    return next_hook_id_ - 1;
+}
+
+void SceneTree::remove_stage_hook(HookId id) {
+    for (HookList& list : hooks_) {
+        for (auto it = list.hooks.begin(); it != list.hooks.end(); ++it) {
+            if (it->id != id) continue;
+            if (list.running) {
+                it->id = 0;  // the running hook's callable must outlive its call
+                list.has_dead = true;
+            } else {
+                list.hooks.erase(it);
+            }
+            return;
+        }
+        for (auto it = list.pending.begin(); it != list.pending.end(); ++it) {
+            if (it->id == id) {
+                list.pending.erase(it);
+                return;
+            }
+        }
+    }
+}
+
+void SceneTree::run_hooks(FrameStage stage, double game_delta, double real_delta) {
+    HookList& list = hooks_[static_cast<int>(stage)];
+    if (list.hooks.empty()) return;
+    list.running = true;
+    for (size_t i = 0; i < list.hooks.size(); ++i) {
+        Hook& hook = list.hooks[i];
+        if (hook.id == 0) continue;
+        if (hook.owner != NO_OBJECT && object_from_id(hook.owner) == nullptr) {
+            hook.id = 0;
+            list.has_dead = true;
+            continue;
+        }
+        hook.fn(game_delta, real_delta);
+    }
+    list.running = false;
+    if (list.has_dead) {
+        list.hooks.erase(std::remove_if(list.hooks.begin(), list.hooks.end(), [](const Hook& h) { return h.id == 0; }),
+                         list.hooks.end());
+        list.has_dead = false;
+    }
+    if (!list.pending.empty()) {
+        std::vector<Hook> pending = std::move(list.pending);
+        list.pending.clear();
+        for (Hook& hook : pending) {
+            auto at = std::upper_bound(list.hooks.begin(), list.hooks.end(), hook.order,
+                                       [](int o, const Hook& h) { return o < h.order; });
+            list.hooks.insert(at, std::move(hook));
+        }
+    }
+}
+
+void SceneTree::run_process(double delta) {
+    if (process_order_dirty_) rebuild_process_order();
+    // Nodes added during this stage start next frame; nodes removed or deleted meanwhile are skipped.
+    for (size_t i = 0; i < process_order_.size(); ++i) {
+        const ProcessEntry entry = process_order_[i];
+        if (object_from_id(entry.id) == nullptr || entry.node->tree_ != this) continue;
+        entry.node->process(delta);
+    }
+}
+
+void SceneTree::rebuild_process_order() {
+    process_order_.clear();
+    uint32_t order = 0;
+    bool mixed_priorities = false;
+    root_->walk([&](Node& node) {
+        node.tree_order_ = order++;
+        if (node.process_priority_ != 0) mixed_priorities = true;
+        process_order_.push_back({&node, node.object_id(), node.process_priority_});
+    });
+    if (mixed_priorities) {
+        std::stable_sort(process_order_.begin(), process_order_.end(),
+                         [](const ProcessEntry& a, const ProcessEntry& b) { return a.priority < b.priority; });
+    }
+    process_order_dirty_ = false;
+    group_order_dirty_ = false;
+}
+
+void SceneTree::number_tree_order() {
+    uint32_t order = 0;
+    root_->walk([&](Node& node) { node.tree_order_ = order++; });
+    group_order_dirty_ = false;
+}
+
+// ---- timers ----
+
+Timer& SceneTree::create_timer(double seconds, bool ignore_time_scale) {
+    return make_timer(NO_OBJECT, seconds, false, ignore_time_scale);
+}
+
+Timer& SceneTree::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
+    return make_timer(NO_OBJECT, interval_seconds, true, ignore_time_scale);
+}
+
+Timer& SceneTree::make_timer(ObjectId owner, double seconds, bool repeating, bool real_time) {
+    seconds = sane_seconds(seconds);
+    std::unique_ptr<Timer> timer(new Timer(this, owner, seconds, repeating, real_time));
+    Timer& made = *timer;
+    made.due_ = (real_time ? real_clock_ : game_clock_) + seconds;
+    push_timed(real_time ? real_timed_ : game_timed_,
+               {made.due_, timed_sequence_++, made.object_id(), 0, &made, real_time});
+    timers_.push_back(std::move(timer));
+    return made;
+}
+
+void SceneTree::push_timed(std::vector<TimedEntry>& heap, TimedEntry entry) {
+    if (running_timers_) {
+        timed_incoming_.push_back(entry);
+        return;
+    }
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), [](const TimedEntry& a, const TimedEntry& b) {
+        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+    });
+}
+
+void SceneTree::run_timers() {
+    if (timers_changed_) {
+        for (auto& timer : timers_)
+            if (timer->owner_ != NO_OBJECT && object_from_id(timer->owner_) == nullptr) timer->active_ = false;
+    }
+    running_timers_ = true;
+    run_timed(game_timed_, game_clock_);
+    run_timed(real_timed_, real_clock_);
+    running_timers_ = false;
+    // Made or re-armed during this stage: counted from here, so a repeating timer fires at most once a frame.
+    for (const TimedEntry& entry : timed_incoming_) push_timed(entry.real_time ? real_timed_ : game_timed_, entry);
+    timed_incoming_.clear();
+    if (timers_changed_) {
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                     [](const std::unique_ptr<Timer>& t) { return !t->active_; }),
+                      timers_.end());
+        timers_changed_ = false;
+    }
+}
+
+void SceneTree::run_timed(std::vector<TimedEntry>& heap, double clock) {
+    const auto later = [](const TimedEntry& a, const TimedEntry& b) {
+        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+    };
+    while (!heap.empty() && heap.front().due <= clock + TIME_EPSILON) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const TimedEntry entry = heap.back();
+        heap.pop_back();
+        if (entry.timer == nullptr) {
+            queue_resume(entry.id, entry.serial);
+            continue;
+        }
+        if (object_from_id(entry.id) == nullptr) continue;
+        Timer& timer = *entry.timer;
+        if (!timer.active_) continue;
+        if (timer.owner_ != NO_OBJECT && object_from_id(timer.owner_) == nullptr) {
+            timer.active_ = false;
+            timers_changed_ = true;
+            continue;
+        }
+        if (timer.repeating_) {
+            timer.due_ += timer.interval_;
+            timed_incoming_.push_back({timer.due_, timed_sequence_++, entry.id, 0, &timer, entry.real_time});
+        } else {
+            timer.active_ = false;
+            timers_changed_ = true;
+        }
+        timer.timeout.emit();
+    }
+}
+
+// ---- tweens ----
+
+Tween& SceneTree::create_tween() { return make_tween(NO_OBJECT); }
+
+Tween& SceneTree::make_tween(ObjectId owner) {
+    tweens_.push_back(std::unique_ptr<Tween>(new Tween(owner)));
+    return *tweens_.back();
+}
+
+void SceneTree::run_tweens(double game_delta, double real_delta) {
+    if (tweens_.empty()) return;
+    bool any_ended = false;
+    // Tweens made by a callback during this stage start next frame.
+    const size_t count = tweens_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Tween& tween = *tweens_[i];
+        if (!tween.is_running()) {
+            any_ended = true;
+            continue;
+        }
+        if (!tween.advance(tween.ignores_time_scale() ? real_delta : game_delta)) any_ended = true;
+    }
+    if (any_ended) {
+        // Erasing destroys the ended tweens, which wakes the tasks waiting on them.
+        std::vector<std::unique_ptr<Tween>> ended;
+        for (auto& tween : tweens_)
+            if (!tween->is_running()) ended.push_back(std::move(tween));
+        tweens_.erase(std::remove(tweens_.begin(), tweens_.end(), nullptr), tweens_.end());
+        ended.clear();
+    }
+}
+
+// ---- tasks ----
+
+void SceneTree::park_timed(ObjectId task, uint32_t serial, double seconds, bool real_time) {
+    seconds = sane_seconds(seconds);
+    push_timed(real_time ? real_timed_ : game_timed_,
+               {(real_time ? real_clock_ : game_clock_) + seconds, timed_sequence_++, task, serial, nullptr,
+                real_time});
+}
+
+void SceneTree::park_next_frame(ObjectId task, uint32_t serial) { next_frame_.push_back({task, serial}); }
+
+void SceneTree::queue_resume(ObjectId task, uint32_t serial) {
+    if (tearing_down_) return;
+    resumes_.push_back({task, serial});
+}
+
+void SceneTree::run_resumes() {
+    // Tasks woken while this stage runs (one finishing wakes its waiters) resume in the same stage.
+    for (size_t i = 0; i < resumes_.size(); ++i) {
+        const Wakeup wakeup = resumes_[i];
+        TaskScheduling::resume(wakeup.task, wakeup.serial);
+    }
+    resumes_.clear();
+}
+
+// ---- deferred calls and frees ----
+
+void SceneTree::call_deferred(std::function<void()> fn) { queue_deferred(NO_OBJECT, std::move(fn)); }
+
+void SceneTree::queue_deferred(ObjectId owner, std::function<void()> fn) {
+    if (fn) deferred_.push_back({owner, std::move(fn)});
+}
+
+void SceneTree::run_deferred() {
+    // Calls deferred by deferred calls still run in this frame.
+    while (!deferred_.empty()) {
+        deferred_running_.swap(deferred_);
+        for (Deferred& call : deferred_running_)
+            if (call.owner == NO_OBJECT || object_from_id(call.owner) != nullptr) call.fn();
+        deferred_running_.clear();
+    }
+}
+
+void SceneTree::queue_free(Node& node) { free_queue_.push_back(node.object_id()); }
+
+void SceneTree::run_frees() {
+    // Frees queued by exit_tree hooks join this pass.
+    for (size_t i = 0; i < free_queue_.size(); ++i) {
+        const ObjectId id = free_queue_[i];
+        if (Object* object = object_from_id(id)) free_node(*static_cast<Node*>(object));
+    }
+    free_queue_.clear();
+}
+
+void SceneTree::free_node(Node& node) {
+    Node* parent = node.parent_;
+    if (parent == nullptr) {
+        log_warn("[core] cannot free \"{}\": no parent owns it", node.name_);
+        node.queued_for_free_ = false;
+        return;
+    }
+    std::unique_ptr<Node> owned = parent->remove_child(&node);
+    if (owned == nullptr) return;
+    retire_branch(*owned);
+    owned.reset();
+    timers_changed_ = true;  // timers owned by the freed nodes go at the next timers stage
+}
+
+void SceneTree::retire_branch(Node& node) {
+    for (size_t i = node.children_.size(); i-- > 0;) retire_branch(*node.children_[i]);
+    node.destroy_tasks();
+    node.retire_id();
+}
+
+// ---- tree membership ----
+
+void SceneTree::enter_branch(Node& node) {
+    node.tree_ = this;
+    for (const std::string& group : node.groups_) join_group(node, group);
+    node.enter_tree();
+    // A child added by a hook has already entered on its own.
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        Node& child = *node.children_[i];
+        if (child.tree_ != this) enter_branch(child);
+    }
+}
+
+void SceneTree::ready_branch(Node& node) {
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        Node& child = *node.children_[i];
+        if (child.tree_ == this) ready_branch(child);
+    }
+    if (!node.ready_done_ && node.tree_ == this) {
+        node.ready_done_ = true;
+        node.ready();
+    }
+}
+
+void SceneTree::exit_branch(Node& node) {
+    for (size_t i = node.children_.size(); i-- > 0;) {
+        if (i >= node.children_.size()) continue;
+        Node& child = *node.children_[i];
+        if (child.tree_ == this) exit_branch(child);
+    }
+    node.exit_tree();
+    for (const std::string& group : node.groups_) leave_group(node, group);
+    node.tree_ = nullptr;
+    mark_order_dirty();
+}
+
+void SceneTree::join_group(Node& node, const std::string& group) {
+    groups_[group].push_back(&node);
+    group_order_dirty_ = true;
+}
+
+void SceneTree::leave_group(Node& node, const std::string& group) {
+    auto it = groups_.find(group);
+    if (it == groups_.end()) return;
+    auto& members = it->second;
+    members.erase(std::remove(members.begin(), members.end(), &node), members.end());
+    if (members.empty()) groups_.erase(it);
+}
+
+std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) {
+    auto it = groups_.find(std::string(group));
+    if (it == groups_.end()) return {};
+    std::vector<Node*> members = it->second;
+    if (group_order_dirty_) number_tree_order();
+    std::sort(members.begin(), members.end(), [](const Node* a, const Node* b) { return a->tree_order_ < b->tree_order_; });
+    return members;
+}
+
+// ---- scenes ----
+
+Node* SceneTree::current_scene() const { return static_cast<Node*>(object_from_id(current_scene_)); }
+
+void SceneTree::change_scene(std::unique_ptr<Node> scene) {
+    if (scene == nullptr) {
+        log_warn("[core] change_scene was given no scene; ignored");
+        return;
+    }
+    next_scene_ = std::move(scene);
+    next_factory_ = nullptr;
+    scene_change_pending_ = true;
+}
+
+void SceneTree::change_scene(SceneFactory factory) {
+    if (!factory) {
+        log_warn("[core] change_scene was given no factory; ignored");
+        return;
+    }
+    next_scene_.reset();
+    next_factory_ = std::move(factory);
+    scene_change_pending_ = true;
+}
+
+bool SceneTree::reload_current_scene() {
+    if (!current_factory_) return false;
+    next_scene_.reset();
+    next_factory_ = current_factory_;
+    scene_change_pending_ = true;
+    return true;
+}
+
+void SceneTree::run_scene_change() {
+    if (!scene_change_pending_) return;
+    scene_change_pending_ = false;
+    std::unique_ptr<Node> scene = std::move(next_scene_);
+    SceneFactory factory = std::move(next_factory_);
+    next_factory_ = nullptr;
+    if (scene == nullptr && factory) scene = factory();
+    if (scene == nullptr) {
+        log_warn("[core] the scene factory made no scene; the running scene stays");
+        return;
+    }
+    if (Node* old = current_scene()) free_node(*old);
+    current_factory_ = std::move(factory);
+    current_scene_ = root_->add_child(std::move(scene))->object_id();
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+// SceneTree: owns the root node and runs frames. step(real_delta) is exactly one frame, in this order:
+//   input hooks; process(delta) by priority, then tree order; animation hooks; bone-modifier hooks;
+//   timers; tweens; resumed tasks; deferred calls; frees; scene change; draw hooks.
+// Game time advances by real_delta * time_scale; real-time timers and tweens use real_delta.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/core/object.hpp"
+
+namespace engine {
+
+class Timer;
+class Tween;
+
+// Points in the frame where other engine modules hook in.
+enum class FrameStage {
+    INPUT,           // before process
+    ANIMATION,       // after process: animation players
+    BONE_MODIFIERS,  // after animation: bone poses adjusted on top of the clips
+    DRAW,            // last, after frees and a scene change
+};
+
+using HookId = uint64_t;
+using StageHook = std::function<void(double game_delta, double real_delta)>;
+using SceneFactory = std::function<std::unique_ptr<Node>()>;
+
+class SceneTree : public Object {
+public:
+    SceneTree();
+    ~SceneTree() override;
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // The tree made last and still alive; nullptr when there is none.
+    static SceneTree* current();
+
+    Node* root() const { return root_.get(); }
+
+    // ---- frames and time ----
+    void step(double real_delta);
+    uint64_t frame() const { return frame_; }
+    double time_scale() const { return time_scale_; }
+    // Negative scales count as 0.
+    void set_time_scale(double scale);
+    // Seconds of game time and of real time stepped so far.
+    double game_time() const { return game_clock_; }
+    double real_time() const { return real_clock_; }
+
+    // Runs hook at its stage every frame, lower order first, until removed or until owner is gone.
+    HookId add_stage_hook(FrameStage stage, StageHook hook, int order = 0, const Object* owner = nullptr);
+    void remove_stage_hook(HookId id);
+
+    // ---- scenes ----
+    // The running scene: a child of the root, replaced at the end of the frame by change_scene.
+    Node* current_scene() const;
+    void change_scene(std::unique_ptr<Node> scene);
+    // The factory is kept so that reload_current_scene can make the scene again.
+    void change_scene(SceneFactory factory);
+    // False when the running scene did not come from a factory.
+    bool reload_current_scene();
+
+    // ---- timers, tweens, deferred calls ----
+    Timer& create_timer(double seconds, bool ignore_time_scale = false);
+    Timer& create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
+    Tween& create_tween();
+    void call_deferred(std::function<void()> fn);
+
+    // ---- groups ----
+    // The members inside this tree, in tree order.
+    std::vector<Node*> nodes_in_group(std::string_view group);
+    // Calls fn(node) on each member present when the call began and still a member when its turn comes.
+    template <typename F>
+    void call_group(std::string_view group, F&& fn) {
+        std::vector<Node*> members = nodes_in_group(group);
+        std::vector<ObjectId> ids;
+        ids.reserve(members.size());
+        for (Node* node : members) ids.push_back(node->object_id());
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (object_from_id(ids[i]) == nullptr) continue;
+            Node& node = *members[i];
+            if (node.tree() == this && node.is_in_group(group)) fn(node);
+        }
+    }
+
+    // ---- quitting ----
+    void quit(int exit_code = 0);
+    bool is_quit_requested() const { return quit_requested_; }
+    int exit_code() const { return exit_code_; }
+
+private:
+    friend class Node;
+    friend class Timer;
+    friend struct TaskScheduling;
+
+    struct ProcessEntry {
+        Node* node;
+        ObjectId id;
+        int priority;
+    };
+    struct TimedEntry {
+        double due;
+        uint64_t sequence;  // keeps equal due times in the order they were made
+        ObjectId id;        // the task or the timer
+        uint32_t serial;
+        Timer* timer;       // nullptr for a task
+        bool real_time;
+    };
+    struct Wakeup {
+        ObjectId task;
+        uint32_t serial;
+    };
+    struct Deferred {
+        ObjectId owner;
+        std::function<void()> fn;
+    };
+    struct Hook {
+        HookId id;
+        int order;
+        ObjectId owner;
+        StageHook fn;
+    };
+    struct HookList {
+        std::vector<Hook> hooks;
+        std::vector<Hook> pending;  // added while the list runs
+        bool running = false;
+        bool has_dead = false;
+    };
+
+    // ---- tree membership (called by Node) ----
+    void enter_branch(Node& node);
+    void ready_branch(Node& node);
+    void exit_branch(Node& node);
+    void join_group(Node& node, const std::string& group);
+    void leave_group(Node& node, const std::string& group);
+    void mark_order_dirty() { process_order_dirty_ = group_order_dirty_ = true; }
+    void queue_free(Node& node);
+    void queue_deferred(ObjectId owner, std::function<void()> fn);
+    Timer& make_timer(ObjectId owner, double seconds, bool repeating, bool real_time);
+    Tween& make_tween(ObjectId owner);
+
+    // ---- task scheduling (called by the task awaiters) ----
+    void park_timed(ObjectId task, uint32_t serial, double seconds, bool real_time);
+    void park_next_frame(ObjectId task, uint32_t serial);
+    void queue_resume(ObjectId task, uint32_t serial);
+
+    // ---- frame stages ----
+    void run_hooks(FrameStage stage, double game_delta, double real_delta);
+    void run_process(double delta);
+    void run_timers();
+    void run_timed(std::vector<TimedEntry>& heap, double clock);
+    void push_timed(std::vector<TimedEntry>& heap, TimedEntry entry);
+    void run_tweens(double game_delta, double real_delta);
+    void run_resumes();
+    void run_deferred();
+    void run_frees();
+    void run_scene_change();
+    void free_node(Node& node);
+    void retire_branch(Node& node);
+    void rebuild_process_order();
+    void number_tree_order();
+
+    std::unique_ptr<Node> root_;
+    ObjectId current_scene_ = NO_OBJECT;
+    SceneFactory current_factory_;
+    std::unique_ptr<Node> next_scene_;
+    SceneFactory next_factory_;
+    bool scene_change_pending_ = false;
+
+    uint64_t frame_ = 0;
+    double time_scale_ = 1.0;
+    double game_clock_ = 0;
+    double real_clock_ = 0;
+    uint64_t timed_sequence_ = 0;
+    bool quit_requested_ = false;
+    int exit_code_ = 0;
+
+    std::vector<ProcessEntry> process_order_;
+    bool process_order_dirty_ = true;
+    bool group_order_dirty_ = true;
+    std::unordered_map<std::string, std::vector<Node*>> groups_;
+
+    std::vector<TimedEntry> game_timed_;  // min-heaps on due time
+    std::vector<TimedEntry> real_timed_;
+    std::vector<TimedEntry> timed_incoming_;  // made while the timers stage runs: counted from next frame
+    bool running_timers_ = false;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    bool timers_changed_ = false;  // one stopped, or owners died: sweep the list
+
+    std::vector<std::unique_ptr<Tween>> tweens_;
+
+    std::vector<Wakeup> resumes_;
+    std::vector<Wakeup> next_frame_;
+
+    std::vector<Deferred> deferred_;
+    std::vector<Deferred> deferred_running_;
+
+    std::vector<ObjectId> free_queue_;
+
+    HookList hooks_[4];
+    HookId next_hook_id_ = 1;
+
+    bool stepping_ = false;
+    bool tearing_down_ = false;
+};
+
+}  // namespace engine

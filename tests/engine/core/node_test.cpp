@@ -1,0 +1,228 @@
+#include "engine/core/node.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+
+namespace {
+
+using engine::Node;
+
+// Records its hooks into a shared log as "hook:name".
+class Probe : public Node {
+public:
+    Probe(std::string name, std::vector<std::string>& log) : Node(std::move(name)), log_(log) {}
+
+protected:
+    void enter_tree() override { log_.push_back("enter:" + name()); }
+    void ready() override { log_.push_back("ready:" + name()); }
+    void exit_tree() override { log_.push_back("exit:" + name()); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+std::unique_ptr<Node> make(std::string name) { return std::make_unique<Node>(std::move(name)); }
+
+TEST(Node, SiblingNameClashesGetANumber) {
+    struct Case {
+        std::vector<std::string> existing;
+        std::string added;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{}, "Enemy", "Enemy"},
+        {{"Enemy"}, "Enemy", "Enemy2"},
+        {{"Enemy", "Enemy2"}, "Enemy", "Enemy3"},
+        {{"Enemy2"}, "Enemy2", "Enemy3"},
+        {{"Match_3"}, "Match_3", "Match_4"},
+        {{"Slot09"}, "Slot09", "Slot10"},
+        {{"Enemy", "Enemy7"}, "Enemy", "Enemy8"},
+        {{"Enemy"}, "Other", "Other"},
+        {{"a/b"}, "a/b", "a_b2"},
+        {{}, "", "Node"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        Node parent("P");
+        for (const std::string& name : c.existing) parent.add_child(make(name));
+        EXPECT_EQ(parent.add_child(make(c.added))->name(), c.want);
+    }
+}
+
+TEST(Node, RenameKeepsSiblingNamesUnique) {
+    Node parent("P");
+    Node* a = parent.add_child(make("A"));
+    Node* b = parent.add_child(make("B"));
+    b->set_name("A");
+    EXPECT_EQ(b->name(), "A2");
+    a->set_name("A");  // its own name is no clash
+    EXPECT_EQ(a->name(), "A");
+}
+
+TEST(Node, GetNodeFollowsRelativeAndAbsolutePaths) {
+    engine::SceneTree tree;
+    Node* net = tree.root()->add_child(make("Net"));
+    Node* match = net->add_child(make("Match_3"));
+    Node* hud = match->add_child(make("Hud"));
+    struct Case {
+        const Node* from;
+        std::string path;
+        const Node* want;
+    };
+    const Case cases[] = {
+        {net, "Match_3/Hud", hud},
+        {net, "Match_3", match},
+        {hud, "..", match},
+        {hud, "../../Match_3/Hud", hud},
+        {hud, ".", hud},
+        {hud, "/root/Net/Match_3", match},
+        {net, "/root", tree.root()},
+        {net, "Match_3//Hud/", hud},
+        {net, "Missing", nullptr},
+        {net, "Match_3/Hud/Deeper", nullptr},
+        {net, "/Net", nullptr},
+        {tree.root(), "..", nullptr},
+        {net, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.from->get_node(c.path), c.want);
+    }
+    EXPECT_EQ(match->path(), "/root/Net/Match_3");
+    EXPECT_EQ(tree.root()->path(), "/root");
+    EXPECT_EQ(net->get_node<Probe>("Match_3"), nullptr);  // wrong type
+}
+
+TEST(Node, DetachedNodesHaveNoAbsolutePath) {
+    Node top("Top");
+    Node* child = top.add_child(make("Child"));
+    EXPECT_EQ(child->path(), "");
+    EXPECT_EQ(child->get_node("/root/Top"), nullptr);
+    EXPECT_EQ(top.get_node("Child"), child);
+}
+
+TEST(Node, FindChildByExactPrefixAndLowerCaseSubstring) {
+    Node barn("Barn");
+    Node* doors = barn.add_child(make("Doors"));
+    Node* swing = doors->add_child(make("RestSwingDoorLeft"));
+    Node* slide = doors->add_child(make("RestDoorRight"));
+    Node* lamp = barn.add_child(make("Lamp"));
+    struct Case {
+        std::string text;
+        engine::NameMatch match;
+        bool recursive;
+        const Node* want;
+    };
+    const Case cases[] = {
+        {"Lamp", engine::NameMatch::EXACT, true, lamp},
+        {"RestDoorRight", engine::NameMatch::EXACT, true, slide},
+        {"RestDoorRight", engine::NameMatch::EXACT, false, nullptr},
+        {"RestSwingDoor", engine::NameMatch::PREFIX, true, swing},
+        {"RestDoor", engine::NameMatch::PREFIX, true, slide},
+        {"left", engine::NameMatch::CONTAINS_LOWER, true, swing},
+        {"DOOR", engine::NameMatch::CONTAINS_LOWER, true, doors},  // pre-order: the parent comes first
+        {"lamp", engine::NameMatch::EXACT, true, nullptr},
+        {"Barn", engine::NameMatch::EXACT, true, nullptr},  // only below the node
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(barn.find_child(c.text, c.match, c.recursive), c.want);
+    }
+}
+
+TEST(Node, WalkIsDepthFirstPreOrder) {
+    Node a("A");
+    Node* b = a.add_child(make("B"));
+    b->add_child(make("C"));
+    b->add_child(make("D"));
+    a.add_child(make("E"))->add_child(make("F"));
+    std::string order;
+    a.walk([&](Node& node) { order += node.name(); });
+    EXPECT_EQ(order, "ABCDEF");
+    std::vector<std::string> names;
+    for (Node* child : b->children()) names.push_back(child->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"C", "D"}));
+}
+
+TEST(Node, HooksRunEnterTopDownReadyBottomUpExitChildrenFirst) {
+    std::vector<std::string> log;
+    engine::SceneTree tree;
+    auto scene = std::make_unique<Probe>("Scene", log);
+    Node* a = scene->add_child(std::make_unique<Probe>("A", log));
+    a->add_child(std::make_unique<Probe>("A1", log));
+    scene->add_child(std::make_unique<Probe>("B", log));
+    EXPECT_TRUE(log.empty());  // nothing happens outside a tree
+    Node* added = tree.root()->add_child(std::move(scene));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:Scene", "enter:A", "enter:A1", "enter:B", "ready:A1", "ready:A",
+                                             "ready:B", "ready:Scene"}));
+    log.clear();
+    std::unique_ptr<Node> back = tree.root()->remove_child(added);
+    ASSERT_EQ(back.get(), added);
+    EXPECT_FALSE(added->is_inside_tree());
+    EXPECT_EQ(log, (std::vector<std::string>{"exit:B", "exit:A1", "exit:A", "exit:Scene"}));
+    log.clear();
+    // Ready runs once in a node's life.
+    tree.root()->add_child(std::move(back));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:Scene", "enter:A", "enter:A1", "enter:B"}));
+}
+
+TEST(Node, RemoveChildOfAnotherParentGivesNothing) {
+    Node a("A");
+    Node b("B");
+    Node* child = a.add_child(make("C"));
+    EXPECT_EQ(b.remove_child(child), nullptr);
+    EXPECT_EQ(child->parent(), &a);
+    EXPECT_EQ(a.add_child(std::unique_ptr<Node>()), nullptr);
+}
+
+TEST(Node, GroupsListMembersInTreeOrderAndCallEach) {
+    engine::SceneTree tree;
+    Node* b = tree.root()->add_child(make("B"));
+    Node* a = tree.root()->add_child(make("A"));
+    Node* b1 = b->add_child(make("B1"));
+    a->add_to_group("fighters");
+    b1->add_to_group("fighters");
+    b->add_to_group("fighters");
+    b->add_to_group("fighters");  // once only
+    EXPECT_TRUE(b->is_in_group("fighters"));
+    EXPECT_FALSE(b->is_in_group("props"));
+    EXPECT_EQ(tree.nodes_in_group("fighters"), (std::vector<Node*>{b, b1, a}));
+
+    // A member removed by an earlier member's call is skipped; detached nodes are not members.
+    std::vector<std::string> called;
+    std::unique_ptr<Node> removed;
+    tree.call_group("fighters", [&](Node& node) {
+        called.push_back(node.name());
+        if (&node == b) removed = tree.root()->remove_child(b);
+    });
+    EXPECT_EQ(called, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(tree.nodes_in_group("fighters"), (std::vector<Node*>{a}));
+    // Membership comes back with the node.
+    tree.root()->add_child(std::move(removed));
+    EXPECT_EQ(tree.nodes_in_group("fighters").size(), 3u);
+    a->remove_from_group("fighters");
+    EXPECT_EQ(tree.nodes_in_group("fighters"), (std::vector<Node*>{b, b1}));
+    EXPECT_TRUE(tree.nodes_in_group("nobody").empty());
+}
+
+TEST(Node, MetadataByKey) {
+    Node node("N");
+    EXPECT_FALSE(node.has_meta("slot"));
+    EXPECT_EQ(node.meta("slot", engine::Variant(int64_t{-1})), engine::Variant(int64_t{-1}));
+    node.set_meta("slot", engine::Variant(int64_t{3}));
+    node.set_meta("label", engine::Variant("door"));
+    node.set_meta("slot", engine::Variant(int64_t{4}));
+    EXPECT_TRUE(node.has_meta("slot"));
+    EXPECT_EQ(node.meta("slot"), engine::Variant(int64_t{4}));
+    EXPECT_EQ(node.meta("label"), engine::Variant("door"));
+    node.remove_meta("slot");
+    EXPECT_FALSE(node.has_meta("slot"));
+    EXPECT_TRUE(node.meta("slot").is_null());
+}
+
+}  // namespace

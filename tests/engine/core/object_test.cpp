@@ -1,0 +1,55 @@
+#include "engine/core/object.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+class Prop : public engine::Object {};
+class Lamp : public Prop {};
+class Other : public engine::Object {};
+
+TEST(Weak, AnswersTheObjectWhileItLivesThenNull) {
+    auto lamp = std::make_unique<Lamp>();
+    engine::Weak<Lamp> handle = lamp.get();
+    engine::Weak<Prop> as_base = handle;
+    EXPECT_EQ(handle.get(), lamp.get());
+    EXPECT_EQ(as_base.get(), lamp.get());
+    EXPECT_TRUE(engine::is_instance_valid(lamp->object_id()));
+    const engine::ObjectId id = lamp->object_id();
+    lamp.reset();
+    EXPECT_EQ(handle.get(), nullptr);
+    EXPECT_EQ(as_base.get(), nullptr);
+    EXPECT_FALSE(engine::is_instance_valid(id));
+    EXPECT_FALSE(engine::is_instance_valid(handle));
+}
+
+TEST(Weak, FromIdChecksTheType) {
+    Lamp lamp;
+    Other other;
+    EXPECT_EQ(engine::Weak<Prop>::from_id(lamp.object_id()).get(), &lamp);
+    EXPECT_EQ(engine::Weak<Lamp>::from_id(other.object_id()).get(), nullptr);
+    EXPECT_EQ(engine::Weak<Lamp>::from_id(engine::NO_OBJECT).get(), nullptr);
+    EXPECT_EQ(engine::Weak<Lamp>().get(), nullptr);
+}
+
+TEST(ObjectId, IsNeverReusedAfterTheObjectDies) {
+    // Slots are recycled; the ids must not be, or a stale handle would find a newcomer.
+    std::set<engine::ObjectId> seen;
+    std::vector<engine::Weak<Prop>> stale;
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::unique_ptr<Prop>> batch;
+        for (int i = 0; i < 20; ++i) {
+            batch.push_back(std::make_unique<Prop>());
+            EXPECT_TRUE(seen.insert(batch.back()->object_id()).second);
+            EXPECT_NE(batch.back()->object_id(), engine::NO_OBJECT);
+        }
+        stale.emplace_back(batch.front().get());
+    }
+    for (const auto& handle : stale) EXPECT_EQ(handle.get(), nullptr);
+}
+
+}  // namespace
