@@ -8,11 +8,13 @@ namespace vostrel {
 
 // Priced against a cup purse of 300 to 600 G: a week's edge costs about a tenth of a win.
 constinit const std::array<DrinkInfo, 4> BarDrinks::DRINKS = {{
-    {"apple_soda", "Orchard Apple Soda", 60, "Cold, crisp and a little too sweet. Gets the legs bouncing again.",
+    {"apple_soda", "Orchard Apple Soda", 60,
+     "Cold, crisp and a little too sweet. Gets the legs bouncing again.",
      "Guts recovery +8% in battles this week", "guts", 1.08, 0.0},
     {"berry_focus", "Berry Focus", 90, "Dark berries and a bitter finish. The eyes go sharp and stay there.",
      "Hit +5 in battles this week", "hit", 1.0, 5.0},
-    {"ginger_brew", "Ginger Brew", 120, "Hot ginger over ice in a copper mug. Puts a little fire behind a punch.",
+    {"ginger_brew", "Ginger Brew", 120,
+     "Hot ginger over ice in a copper mug. Puts a little fire behind a punch.",
      "Damage +6% in battles this week", "damage", 1.06, 0.0},
     {"root_fizz", "Root Fizz", 80, "The house mug: root beer with a foam cap you could stand a spoon in.",
      "Damage taken -5% in battles this week", "guard", 0.95, 0.0},
@@ -58,7 +60,8 @@ engine::Dictionary BarDrinks::active(const engine::Dictionary& perk, std::string
     const engine::Variant* perk_owner = perk.find("owner");
     const engine::Variant* perk_week = perk.find("week");
     if (id == nullptr || !id->is_string() || !is_drink(id->as_string())) return {};
-    if (owner.empty() || perk_owner == nullptr || !perk_owner->is_string() || perk_owner->as_string() != owner)
+    if (owner.empty() || perk_owner == nullptr || !perk_owner->is_string() ||
+        perk_owner->as_string() != owner)
         return {};
     if (perk_week == nullptr || !perk_week->is_int() || perk_week->to_int() != week) return {};
     return perk;

@@ -14,10 +14,10 @@ namespace vostrel {
 struct DrinkInfo {
     std::string_view id;
     std::string_view name;
-    int64_t cost = 0;                       // whole gold for one serving
+    int64_t cost = 0;  // whole gold for one serving
     std::string_view desc;
-    std::string_view effect;                // the perk as the menu words it
-    std::string_view profile_key;           // the FighterProfile key the perk changes
+    std::string_view effect;       // the perk as the menu words it
+    std::string_view profile_key;  // the FighterProfile key the perk changes
     double factor = 1.0;
     double bonus = 0.0;
 };

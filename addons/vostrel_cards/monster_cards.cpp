@@ -1,8 +1,8 @@
 #include "addons/vostrel_cards/monster_cards.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace vostrel {
 
@@ -15,12 +15,24 @@ struct BaseCard {
 
 // The names on the cards, in BASE_ORDER.
 constexpr std::array<BaseCard, 19> BASE_CARDS = {{
-    {"filament", "Filament"},       {"bellwraith", "Bellwraith"},   {"haunt", "The Haunt"},
-    {"kettlewisp", "Kettlewisp"},   {"hare", "Prince Hare"},        {"sproingo", "Sproingo"},
-    {"champ", "Champ"},             {"hatter", "The Hatter"},       {"spectre", "Topper"},
-    {"sasquatch", "Sasquatch"},     {"chefghost", "Chef Ghost"},    {"golem", "Golem"},
-    {"purrbot", "Purrbot"},         {"patchpaw", "Patchpaw"},       {"cairn", "Cairn"},
-    {"door", "Door"},               {"haunted_armor", "Haunted Armor"}, {"lamp_spirit", "Lamp Spirit"},
+    {"filament", "Filament"},
+    {"bellwraith", "Bellwraith"},
+    {"haunt", "The Haunt"},
+    {"kettlewisp", "Kettlewisp"},
+    {"hare", "Prince Hare"},
+    {"sproingo", "Sproingo"},
+    {"champ", "Champ"},
+    {"hatter", "The Hatter"},
+    {"spectre", "Topper"},
+    {"sasquatch", "Sasquatch"},
+    {"chefghost", "Chef Ghost"},
+    {"golem", "Golem"},
+    {"purrbot", "Purrbot"},
+    {"patchpaw", "Patchpaw"},
+    {"cairn", "Cairn"},
+    {"door", "Door"},
+    {"haunted_armor", "Haunted Armor"},
+    {"lamp_spirit", "Lamp Spirit"},
     {"ghost_armor", "Ghost Armor"},
 }};
 
@@ -33,14 +45,16 @@ struct AlternateCard {
 
 // In ALTERNATE_ORDER.
 constexpr std::array<AlternateCard, 6> ALTERNATE_CARDS = {{
-    {"door_pop_comic", "door", "pop_comic", "Halftone dots, loud inks and a speech bubble that never closes."},
+    {"door_pop_comic", "door", "pop_comic",
+     "Halftone dots, loud inks and a speech bubble that never closes."},
     {"lamp_spirit_rain_woodblock", "lamp_spirit", "rain_woodblock",
      "Cut in cherry wood and pulled by hand: the lamps glow through a night of rain."},
     {"ghost_armor_stained_glass", "ghost_armor", "stained_glass",
      "Leaded glass in chapel colours; hold it to the light and the visor burns."},
     {"kettlewisp_porcelain", "kettlewisp", "porcelain", "Blue-and-white glaze, fired twice, chipped once."},
     {"filament_woodcut", "filament", "woodcut", "Black ink gouged from pine, the bulb left bare paper."},
-    {"sproingo_surreal", "sproingo", "surreal", "Melting clocks, a sky of springs and one very calm monster."},
+    {"sproingo_surreal", "sproingo", "surreal",
+     "Melting clocks, a sky of springs and one very calm monster."},
 }};
 
 constexpr std::string_view BASE_SET_LABEL = "Original Series";
@@ -64,7 +78,9 @@ bool MonsterCards::is_card(std::string_view card_id) {
     return std::find(ORDER.begin(), ORDER.end(), card_id) != ORDER.end();
 }
 
-bool MonsterCards::is_alternate(std::string_view card_id) { return alternate(card_id) != nullptr; }
+bool MonsterCards::is_alternate(std::string_view card_id) {
+    return alternate(card_id) != nullptr;
+}
 
 std::string MonsterCards::base_id(std::string_view card_id) {
     const AlternateCard* card = alternate(card_id);
@@ -75,7 +91,8 @@ std::string MonsterCards::number(std::string_view card_id) {
     const int base = base_position(card_id);
     if (base >= 0) return fmt::format("{:03d} / {:03d}", base + 1, BASE_ORDER.size());
     for (size_t i = 0; i < ALTERNATE_ORDER.size(); ++i)
-        if (ALTERNATE_ORDER[i] == card_id) return fmt::format("A{:02d} / {:03d}", i + 1, ALTERNATE_ORDER.size());
+        if (ALTERNATE_ORDER[i] == card_id)
+            return fmt::format("A{:02d} / {:03d}", i + 1, ALTERNATE_ORDER.size());
     return {};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,36 +13,41 @@
 
 namespace vostrel {
 
+namespace cards_detail {
+
+template <size_t A, size_t B>
+constexpr std::array<std::string_view, A + B> joined(const std::array<std::string_view, A>& first,
+                                                     const std::array<std::string_view, B>& second) {
+    std::array<std::string_view, A + B> out{};
+    for (size_t i = 0; i < A; ++i) out[i] = first[i];
+    for (size_t i = 0; i < B; ++i) out[A + i] = second[i];
+    return out;
+}
+
+}  // namespace cards_detail
+
 class MonsterCards {
 public:
     MonsterCards() = delete;
 
     // Printed "001 / 019" .. "019 / 019" in this order; each id is the species id of its monster.
     static constexpr std::array<std::string_view, 19> BASE_ORDER = {
-        "filament",  "bellwraith", "haunt",  "kettlewisp", "hare",     "sproingo", "champ",
-        "hatter",    "spectre",    "sasquatch", "chefghost", "golem",  "purrbot",  "patchpaw",
-        "cairn",     "door",       "haunted_armor", "lamp_spirit", "ghost_armor"};
+        "filament", "bellwraith", "haunt",         "kettlewisp",  "hare",       "sproingo", "champ",
+        "hatter",   "spectre",    "sasquatch",     "chefghost",   "golem",      "purrbot",  "patchpaw",
+        "cairn",    "door",       "haunted_armor", "lamp_spirit", "ghost_armor"};
     // Printed "A01 / 006" .. "A06 / 006" in this order; each id is its base card's id, "_" and a style.
     static constexpr std::array<std::string_view, 6> ALTERNATE_ORDER = {
-        "door_pop_comic",   "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
-        "kettlewisp_porcelain", "filament_woodcut",       "sproingo_surreal"};
+        "door_pop_comic",       "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
+        "kettlewisp_porcelain", "filament_woodcut",           "sproingo_surreal"};
     // Every card of the set: the base cards, then the alternates.
-    static constexpr std::array<std::string_view, 25> ORDER = {
-        "filament",  "bellwraith", "haunt",  "kettlewisp", "hare",     "sproingo", "champ",
-        "hatter",    "spectre",    "sasquatch", "chefghost", "golem",  "purrbot",  "patchpaw",
-        "cairn",     "door",       "haunted_armor", "lamp_spirit", "ghost_armor",
-        "door_pop_comic",   "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
-        "kettlewisp_porcelain", "filament_woodcut",       "sproingo_surreal"};
+    static constexpr std::array<std::string_view, 25> ORDER =
+        cards_detail::joined(BASE_ORDER, ALTERNATE_ORDER);
     // The shop's list: the new editions first, then the base cards.
-    static constexpr std::array<std::string_view, 25> BROWSE_ORDER = {
-        "door_pop_comic",   "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
-        "kettlewisp_porcelain", "filament_woodcut",       "sproingo_surreal",
-        "filament",  "bellwraith", "haunt",  "kettlewisp", "hare",     "sproingo", "champ",
-        "hatter",    "spectre",    "sasquatch", "chefghost", "golem",  "purrbot",  "patchpaw",
-        "cairn",     "door",       "haunted_armor", "lamp_spirit", "ghost_armor"};
+    static constexpr std::array<std::string_view, 25> BROWSE_ORDER =
+        cards_detail::joined(ALTERNATE_ORDER, BASE_ORDER);
 
-    static constexpr int64_t PRICE = 75;        // gold per card
-    static constexpr int64_t COPY_LIMIT = 99;   // copies of one card id in the binder
+    static constexpr int64_t PRICE = 75;       // gold per card
+    static constexpr int64_t COPY_LIMIT = 99;  // copies of one card id in the binder
 
     // An id of ORDER.
     static bool is_card(std::string_view card_id);
@@ -68,8 +74,8 @@ public:
     static std::string thumbnail_path(std::string_view card_id);
 
     // A new binder from any value (the save's included), the value itself untouched: only ids of ORDER whose
-    // count is a whole number (an int: no text, truth value or real) of at least 1, each capped at COPY_LIMIT,
-    // in ORDER; {} for a value that is not a Dictionary.
+    // count is a whole number (an int: no text, truth value or real) of at least 1, each capped at
+    // COPY_LIMIT, in ORDER; {} for a value that is not a Dictionary.
     static engine::Dictionary clean_stock(const engine::Variant& value);
     // How many card ids of the binder are owned; a base card and its alternate count as two.
     static int64_t collected(const engine::Variant& stock);

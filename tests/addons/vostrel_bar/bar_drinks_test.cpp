@@ -1,9 +1,9 @@
 #include "addons/vostrel_bar/bar_drinks.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace vostrel {
 namespace {
@@ -13,10 +13,18 @@ using engine::Dictionary;
 using engine::Variant;
 
 Dictionary profile() {
-    return Dictionary{{"learned", Dictionary()}, {"move_uses", Dictionary()}, {"hp", 200.0},
-                      {"damage", 1.0},           {"guard", 0.9},            {"hit", 2.0},
-                      {"evade", 1.0},            {"guts", 8.0},             {"crit_bonus", 3},
-                      {"form", 0.0},             {"fame", 0},               {"specials", Array()},
+    return Dictionary{{"learned", Dictionary()},
+                      {"move_uses", Dictionary()},
+                      {"hp", 200.0},
+                      {"damage", 1.0},
+                      {"guard", 0.9},
+                      {"hit", 2.0},
+                      {"evade", 1.0},
+                      {"guts", 8.0},
+                      {"crit_bonus", 3},
+                      {"form", 0.0},
+                      {"fame", 0},
+                      {"specials", Array()},
                       {"finish", "classic"}};
 }
 
@@ -51,12 +59,13 @@ TEST(BarDrinks, PackagesExistOnlyForCannedDrinksInTheirSizes) {
     EXPECT_LT(BarDrinks::package_price("ginger_brew", 4), 0);
     EXPECT_LT(BarDrinks::package_price("milk", 4), 0);
     // The largest package still fits an empty stash.
-    for (const DrinkPackage& package : BarDrinks::PACKAGES) EXPECT_LE(package.quantity, BarDrinks::STOCK_LIMIT);
+    for (const DrinkPackage& package : BarDrinks::PACKAGES)
+        EXPECT_LE(package.quantity, BarDrinks::STOCK_LIMIT);
 }
 
 TEST(BarDrinks, CleanStockKeepsWholeCansOfMenuDrinks) {
-    const Dictionary stored = {{"root_fizz", 2},  {"apple_soda", 300}, {"berry_focus", 2.0},
-                               {"ginger_brew", 0}, {"milk", 3},        {"root_fizz_x", "4"}};
+    const Dictionary stored = {{"root_fizz", 2},   {"apple_soda", 300}, {"berry_focus", 2.0},
+                               {"ginger_brew", 0}, {"milk", 3},         {"root_fizz_x", "4"}};
     const Dictionary before = stored;
     EXPECT_EQ(BarDrinks::clean_stock(stored),
               (Dictionary{{"apple_soda", BarDrinks::STOCK_LIMIT}, {"root_fizz", 2}}));
@@ -81,7 +90,11 @@ TEST(BarDrinks, APerkIsActiveOnlyForItsOwnerInItsWeek) {
         {"another monster", perk, "ffffffffffffffffffffffffffffffff", 100, false},
         {"no owner on either side", {{"id", "berry_focus"}, {"owner", ""}, {"week", 100}}, "", 100, false},
         {"a drink off the menu", {{"id", "milk"}, {"owner", owner}, {"week", 100}}, owner, 100, false},
-        {"a week stored as a real", {{"id", "berry_focus"}, {"owner", owner}, {"week", 100.0}}, owner, 100, false},
+        {"a week stored as a real",
+         {{"id", "berry_focus"}, {"owner", owner}, {"week", 100.0}},
+         owner,
+         100,
+         false},
         {"no perk", {}, owner, 100, false},
     };
     for (const Case& c : cases) {
@@ -95,7 +108,8 @@ TEST(BarDrinks, ApplyChangesOneNumberAndKeepsEveryKey) {
     const Dictionary base = profile();
     for (const DrinkInfo& info : BarDrinks::DRINKS) {
         SCOPED_TRACE(info.id);
-        const Dictionary out = BarDrinks::apply(base, Dictionary{{"id", info.id}, {"owner", "x"}, {"week", 1}});
+        const Dictionary out =
+            BarDrinks::apply(base, Dictionary{{"id", info.id}, {"owner", "x"}, {"week", 1}});
         EXPECT_EQ(keys_of(out), keys_of(base));
         int changed = 0;
         for (const auto& [key, value] : base)

@@ -1,9 +1,9 @@
 #include "addons/vostrel_cards/monster_cards.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace vostrel {
 namespace {
@@ -17,13 +17,13 @@ std::vector<std::string> strings(const List& list) {
     return std::vector<std::string>(list.begin(), list.end());
 }
 
-const std::vector<std::string> BASE = {"filament", "bellwraith", "haunt",     "kettlewisp",    "hare",
-                                       "sproingo", "champ",      "hatter",    "spectre",       "sasquatch",
-                                       "chefghost", "golem",     "purrbot",   "patchpaw",      "cairn",
-                                       "door",     "haunted_armor", "lamp_spirit", "ghost_armor"};
-const std::vector<std::string> ALTERNATES = {"door_pop_comic",       "lamp_spirit_rain_woodblock",
-                                             "ghost_armor_stained_glass", "kettlewisp_porcelain",
-                                             "filament_woodcut",     "sproingo_surreal"};
+const std::vector<std::string> BASE = {"filament",  "bellwraith",    "haunt",       "kettlewisp", "hare",
+                                       "sproingo",  "champ",         "hatter",      "spectre",    "sasquatch",
+                                       "chefghost", "golem",         "purrbot",     "patchpaw",   "cairn",
+                                       "door",      "haunted_armor", "lamp_spirit", "ghost_armor"};
+const std::vector<std::string> ALTERNATES = {
+    "door_pop_comic",       "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
+    "kettlewisp_porcelain", "filament_woodcut",           "sproingo_surreal"};
 
 TEST(MonsterCards, CatalogueOrdersArePrinted) {
     EXPECT_EQ(strings(MonsterCards::BASE_ORDER), BASE);
@@ -70,7 +70,7 @@ TEST(MonsterCards, EachCardCarriesItsNumberNameAndArtwork) {
         const char* id;
         const char* number;
         const char* title;
-        const char* portrait_of;     // whose portrait the card shows
+        const char* portrait_of;  // whose portrait the card shows
     };
     const Case cases[] = {
         {"filament", "001 / 019", "Filament", "filament"},
