@@ -9,8 +9,12 @@
 namespace std {
 using std::experimental::coroutine_handle;
 using std::experimental::coroutine_traits;
-using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
+// Clang 14 warns at every coroutine that it found the experimental traits; that is the point of this shim.
+// The warning is silenced for the rest of each file that includes it.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 #endif

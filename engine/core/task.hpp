@@ -6,7 +6,9 @@
 // The owner is the coroutine's first parameter that is a Node (for a member function, the node itself),
 // else the task that was running when this one started, else the current tree's root. A task starts at
 // once and runs until its first co_await. Parameters are copied into the task; references and
-// string_views dangle after the caller returns, and a coroutine lambda's captures die with the lambda.
+// string_views dangle after the caller returns, and a coroutine lambda's captures die with the lambda,
+// so a lambda takes its node as a parameter instead of capturing it:
+//   [](Prop& self) -> engine::Task { co_await engine::wait(1.0); self.hide(); }(*this);
 //
 //   engine::Task Ceremony::run() {
 //       co_await engine::wait(0.6);                  // never resumes if the ceremony is freed meanwhile
@@ -232,6 +234,7 @@ inline detail::WaitAwaiter wait_real(double seconds) { return {{}, seconds, true
 // Resumes in the next frame.
 inline detail::NextFrameAwaiter next_frame() { return {}; }
 // Resumes after the signal's next emit; answers nothing, its one argument, or a tuple of its arguments.
+// A signal that dies without emitting leaves the task waiting until its own owner goes.
 template <typename... Args>
 detail::SignalAwaiter<Args...> until(Signal<Args...>& signal) {
     return detail::SignalAwaiter<Args...>(signal);
