@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
 
 namespace {
 
@@ -113,6 +114,21 @@ TEST(SceneTree, FreeingSelfAndFreesQueuedByExitHooks) {
     tree.step(FRAME);
     EXPECT_EQ(tree.root()->child_count(), 0u);
     EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "exit:A", "exit:B"}));
+}
+
+TEST(SceneTree, ConnectionsDieWithAFreedNode) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    engine::Signal<int> service_event;  // a process-wide service outlives the scene
+    auto* listener = tree.root()->add_child(std::make_unique<Worker>("Listener", log));
+    service_event.connect(listener, [&](int n) { log.push_back("heard " + std::to_string(n)); });
+    listener->on_exit = [&] { service_event.emit(1); };  // still connected while it leaves
+    service_event.emit(0);
+    listener->queue_free();
+    tree.step(FRAME);
+    service_event.emit(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"heard 0", "Listener", "exit:Listener", "heard 1"}));
+    EXPECT_EQ(service_event.connection_count(), 0u);
 }
 
 TEST(SceneTree, QueueFreeOnTheRootIsRefused) {

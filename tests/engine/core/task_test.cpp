@@ -301,6 +301,17 @@ TEST_F(TaskTest, ResumedTasksRunAfterTimersAndTweensBeforeDeferredCalls) {
     EXPECT_EQ(log, (std::vector<std::string>{"timer", "tween", "A frame 0", "deferred"}));
 }
 
+TEST_F(TaskTest, AwaitsAOneShotTimersTimeout) {
+    Actor* a = actor("A");
+    auto runner = [](Actor& self, engine::SceneTree* tree) -> Task {
+        co_await engine::until(tree->create_timer(0.25).timeout);
+        self.log_.push_back("timeout at frame " + std::to_string(tree->frame()));
+    };
+    runner(*a, &tree);
+    steps(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"timeout at frame 15"}));
+}
+
 TEST_F(TaskTest, TasksDieWithTheTree) {
     int destroyed = 0;
     {
