@@ -184,7 +184,7 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
         set_field(key, value);
     };
 
-    // Steps 2 and 3: the archive, then the roster check on the file as it stands.
+    // The archive, then the roster check on the file as it stands, before anything is changed.
     read("removed_monsters");
     bool holds_removed = is_removed_species(text_or_empty(stored("species")));
     const Variant stored_pasture = stored("retired_monsters");
@@ -194,11 +194,12 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     if (stored_backup.is_dictionary() && is_removed_species(species_of(stored_backup))) holds_removed = true;
     if (holds_removed) write_backup_once(file, BACKUP_ROSTER_REMOVAL, true);
 
-    // Step 4.
+    // The stocks, cleaned.
     item_stock = clean_item_stock(stored("item_stock"));
     card_stock = MonsterCards::clean_stock(stored("card_stock"));
 
-    // Step 5.
+    // Gold, the calendar and the stats (each clamped), the care values and the species. The order matters:
+    // the defaults of the fame, the nature and the age below come from values read here.
     for (const char* key : {"money", "year", "month", "week"}) read(key);
     const Variant stored_stats = stored("stats");
     for (const auto& [key, value] : stored_stats.as_dictionary()) {
@@ -214,17 +215,17 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     species = "haunt";  // the oldest saves had no species key and a haunt
     read("species");
 
-    // Step 6: the oldest saves counted a game calendar that began in year 1, month 4, week 1.
+    // The age; the oldest saves counted a game calendar that began in year 1, month 4, week 1.
     read("age_weeks");
     if (!has("age_weeks") || age_weeks < 0)
         age_weeks = std::max<int64_t>((year - 1) * WEEKS_PER_YEAR + (month - 4) * 4 + (week - 1), 0);
 
-    // Step 7.
+    // The life span; a file without a natural life predates it.
     read("lifespan_weeks");
     lifespan_base_days = 0;
     for (const char* key : {"lifespan_base_days", "lifespan_bonus_days", "immortal_kind"}) read(key);
 
-    // Step 8.
+    // The flags, discipline and clock; the belt flags follow the rank and the pasture just read.
     for (const char* key : {"pending_farewell", "train_hard", "stress"}) read(key);
     nature = species_nature(species);
     for (const char* key : {"nature", "scold_count", "praise_count", "last_scold_week", "clock_day",
@@ -236,7 +237,7 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     unlock_rank_species();
     read("active_monster_backup");
 
-    // Step 9.
+    // Identity, genetics, the exchange books and the per-monster perks, in file order.
     for (const char* key :
          {"individual_id", "collection_kind", "nickname", "strain", "momentum", "peak_left", "form"})
         read(key);
@@ -254,7 +255,7 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
 }
 
 void GameState::migrate(const engine::ConfigFile& file, int64_t version) {
-    // Step 10: every monster of a file before version 5 gets a natural life of the current rules.
+    // Before version 5: a natural life of the current rules.
     if (version < 5) {
         const int64_t nat = roll_natural_lifespan(species);
         lifespan_base_days = nat;
@@ -262,7 +263,7 @@ void GameState::migrate(const engine::ConfigFile& file, int64_t version) {
         lifespan_weeks = std::max(nat + lifespan_bonus_days, age_weeks + MIGRATION_OLD_AGE_ROOM);
         pending_farewell = false;
     }
-    // Step 11: the long life of the first saves.
+    // Version 1: the long life of the first saves.
     if (version < 2) {
         const std::string backup = save_path_ + std::string(BACKUP_LONG_LIFE);
         if (!engine::file_exists(backup)) copy_file_bytes(save_path_, backup);
@@ -271,7 +272,7 @@ void GameState::migrate(const engine::ConfigFile& file, int64_t version) {
         pending_stage.clear();
         save_game();
     }
-    // Step 12: identities for the Back Pasture.
+    // Before version 3: identities for the Back Pasture, the shown monster matched to its row.
     if (version < 3) {
         write_backup_once(file, BACKUP_BACK_PASTURE, false);
         for (Variant& entry : retired_monsters) {
@@ -294,13 +295,12 @@ void GameState::migrate(const engine::ConfigFile& file, int64_t version) {
         if (retired && !species.empty()) store_pasture(monster_snapshot());
         save_game();
     }
-    // Step 13.
+    // Every record brought up to the current shape.
     ensure_genetics();
-    // Step 14.
     if (version < 4) save_game();
-    // Step 15.
+    // Monsters of species taken out of the game go to the archive.
     if (remove_unavailable_monsters()) save_game();
-    // Step 16: the developer's age switch; the next save keeps it.
+    // The developer's age switch; the next save keeps it.
     const std::optional<std::string> forced_age = engine::env().get("VOSTREL_AGE");
     if (forced_age && !forced_age->empty()) {
         int64_t days = 0;
