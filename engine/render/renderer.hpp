@@ -70,6 +70,7 @@ struct RenderFrame {
     const Environment* environment = nullptr;
     Color clear_color{0.3f, 0.3f, 0.3f, 1};
     bool transparent_background = false;
+    double time_seconds = 0;             // game time, for shaders that animate
     std::vector<DrawItem> items;
     std::vector<LightItem> lights;
 
@@ -139,7 +140,7 @@ protected:
 
 std::unique_ptr<Renderer> make_null_renderer();
 // The GL back end on the context current on this thread; nullptr (with a warning) when it cannot start.
-std::unique_ptr<Renderer> make_gl_renderer(const std::string& shader_dir = "");
+std::unique_ptr<Renderer> make_gl_renderer();
 
 // The null back end, which also hands its last frame to tests.
 class NullRenderer : public Renderer {

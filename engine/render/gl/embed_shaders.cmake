@@ -1,0 +1,15 @@
+# Writes OUTPUT: a C++ file holding each of the engine's GLSL files as a string constant.
+# Arguments: -DOUTPUT=path -DSOURCES=name=path|name=path
+set(text "// Generated from shaders/engine by embed_shaders.cmake; edit the .glsl files instead.\n")
+string(APPEND text "#include \"engine/render/gl/embedded_shaders.hpp\"\n\nnamespace engine::shader_source {\n\n")
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+foreach(pair IN LISTS SOURCES)
+    string(REPLACE "=" ";" parts "${pair}")
+    list(GET parts 0 name)
+    list(GET parts 1 path)
+    file(READ "${path}" body)
+    string(APPEND text "const char* const ${name} = R\"vostrel_glsl(${body})vostrel_glsl\";\n\n")
+endforeach()
+string(APPEND text "}  // namespace engine::shader_source\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,1333 @@
+// The GL back end: a forward renderer for OpenGL 3.3 core and OpenGL ES 3.0.
+//
+// Index:
+//   ---- shader programs ----     compiling the engine's and the materials' GLSL, uniform lookups
+//   ---- GPU resources ----       meshes, instance buffers, textures, off-screen targets; swept when freed
+//   ---- frame data ----          the per-frame uniform block: camera, ambient light, fog, lights, shadow
+//   ---- material state ----      what a material asks of the pipeline (program, flags, blending, culling)
+//   ---- drawing ----             culling, sorting, the shadow pass, the sky and the main passes
+//
+// What it draws of the standard material: albedo colour and texture, vertex and instance colours as albedo,
+// roughness, metallic and specular (with textures), emission (with texture), normal maps, rim, clearcoat,
+// UV1 scale and offset, triplanar (object or world space), alpha blend, alpha cut-out, additive, subtractive
+// and multiplied blending, unshaded, cull modes, depth-draw modes, no depth test, receive-shadows off, fog
+// off, ambient off, billboards (full and Y) and fixed size. The other settings are kept as data.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.hpp"
+#include "engine/render/gl/embedded_shaders.hpp"
+#include "engine/render/gl/gl_api.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+namespace {
+
+// ---- shader programs ----
+
+constexpr int F_ALBEDO_TEX = 1, F_VERTEX_COLOR = 2, F_NORMAL_MAP = 4, F_EMISSION_TEX = 8, F_UNSHADED = 16,
+              F_ALPHA_SCISSOR = 32, F_TRIPLANAR = 64, F_WORLD_TRIPLANAR = 128, F_RIM = 256, F_CLEARCOAT = 512,
+              F_NO_FOG = 1024, F_NO_SHADOWS = 2048, F_BILLBOARD = 4096, F_BILLBOARD_Y = 8192,
+              F_FIXED_SIZE = 16384, F_ROUGHNESS_TEX = 32768, F_METALLIC_TEX = 65536, F_TRANSPARENT = 131072,
+              F_NO_AMBIENT = 262144, F_DOUBLE_SIDED = 524288, F_EMISSION = 1048576;
+
+constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNESS = 3, UNIT_METALLIC = 4,
+              UNIT_SHADOW = 5, UNIT_USER = 6;
+constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16;
+constexpr GLuint FRAME_BLOCK_BINDING = 0;
+
+enum class ProgramKind { SURFACE, SHADOW, SKY };
+
+struct Program {
+    GLuint id = 0;
+    bool valid = false;
+    GLint model = -1, flags = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
+          misc = -1, roughness_channel = -1, metallic_channel = -1;
+    GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
+    std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
+    uint64_t source_life_check = 0;
+    std::weak_ptr<const int> life;       // of the user shader; expired programs are deleted
+};
+
+std::string version_prelude() {
+#ifdef VOSTREL_GLES
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+GLuint compile_stage(GLenum stage, const std::string& source, const std::string& label) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        log_warn("[render] shader {} ({}) does not compile: {}", label,
+                 stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+std::string replace_include(std::string text, const std::string& user) {
+    const std::string marker = "#include_user";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + user.size())) {
+        text.replace(at, marker.size(), user);
+    }
+    return text;
+}
+
+// ---- GPU resources ----
+
+struct GpuSurface {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    bool indexed = false;
+    GLenum primitive = GL_TRIANGLES;
+    int64_t bytes = 0;
+};
+
+struct GpuMesh {
+    std::vector<GpuSurface> surfaces;
+    uint64_t revision = 0;
+    int uploads = 0;
+    std::weak_ptr<const int> life;
+};
+
+struct GpuInstances {
+    GLuint vbo = 0;
+    size_t capacity_bytes = 0;
+    uint64_t revision = 0;
+    std::weak_ptr<const int> life;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t revision = 0;
+    bool mipmaps = false;
+    int64_t bytes = 0;
+    GLint min_filter = -1, mag_filter = -1, wrap = -1;
+    std::weak_ptr<const int> life;
+};
+
+struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;          // resolved colour texture and its depth buffer
+    GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+    int width = 0, height = 0, samples = 0;
+    int64_t bytes = 0;
+    std::weak_ptr<const int> life;
+};
+
+// ---- frame data ----
+
+struct FrameBlock {
+    glm::mat4 view, projection, inv_view_rotation_projection, shadow_matrix;
+    glm::vec4 camera_position, ambient_color, ambient_sky_up, ambient_sky_down, fog_color, fog_params,
+        fog_params2, tonemap, adjust, shadow_params, light_counts;
+    glm::vec4 dir_direction[MAX_DIRECTIONAL], dir_color[MAX_DIRECTIONAL];
+    glm::vec4 point_position[MAX_POINT], point_color[MAX_POINT], point_direction[MAX_POINT],
+        point_params[MAX_POINT];
+};
+
+float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+glm::vec3 linear_rgb(const Color& c) { return glm::vec3(srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b)); }
+
+struct Plane {
+    glm::vec3 n;
+    float d;
+};
+
+// The six planes of a view-projection matrix, normals pointing inward.
+void frustum_planes(const glm::mat4& m, Plane out[6]) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const glm::vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(glm::vec3(p[i]));
+        out[i] = Plane{glm::vec3(p[i]) / len, p[i].w / len};
+    }
+}
+
+bool box_in_frustum(const AABB& box, const Plane planes[6]) {
+    const glm::vec3 lo = box.position, hi = box.end();
+    for (int i = 0; i < 6; ++i) {
+        const glm::vec3& n = planes[i].n;
+        const glm::vec3 far_corner(n.x >= 0 ? hi.x : lo.x, n.y >= 0 ? hi.y : lo.y, n.z >= 0 ? hi.z : lo.z);
+        if (glm::dot(n, far_corner) + planes[i].d < 0) return false;
+    }
+    return true;
+}
+
+// ---- material state ----
+
+enum class Blend { OPAQUE, MIX, ADD, SUB, MUL };
+
+struct MaterialState {
+    const Material* material = nullptr;
+    const ShaderMaterial* shader_material = nullptr;
+    const StandardMaterial* standard = nullptr;
+    int flags = 0;
+    Blend blend = Blend::OPAQUE;
+    CullMode cull = CullMode::BACK;
+    bool depth_test = true;
+    bool depth_write = true;
+    bool transparent = false;            // sorted back to front, drawn after the opaque world
+    bool casts_shadow = true;
+};
+
+struct Prepared {
+    const DrawItem* item = nullptr;
+    MaterialState state;
+    uint64_t key = 0;
+    float depth = 0;
+};
+
+const StandardMaterial& default_material() {
+    static const StandardMaterial material;
+    return material;
+}
+
+MaterialState state_of(const Material* material) {
+    MaterialState s;
+    if (material == nullptr) material = &default_material();
+    s.material = material;
+    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material)) {
+        s.shader_material = sm;
+        const Shader* shader = sm->shader.get();
+        auto flag = [&](const char* name) { return shader != nullptr && shader->has_flag(name); };
+        if (flag("unshaded")) s.flags |= F_UNSHADED;
+        if (flag("fog_off")) s.flags |= F_NO_FOG;
+        if (flag("shadows_off")) s.flags |= F_NO_SHADOWS;
+        if (flag("cull_disabled")) {
+            s.cull = CullMode::DISABLED;
+            s.flags |= F_DOUBLE_SIDED;
+        }
+        if (flag("cull_front")) s.cull = CullMode::FRONT;
+        if (flag("blend_mix")) s.blend = Blend::MIX;
+        if (flag("blend_add")) s.blend = Blend::ADD;
+        if (flag("blend_mul")) s.blend = Blend::MUL;
+        if (flag("depth_draw_never")) s.depth_write = false;
+        if (flag("depth_test_off")) s.depth_test = false;
+        s.transparent = s.blend != Blend::OPAQUE;
+        if (s.transparent) {
+            s.flags |= F_TRANSPARENT;
+            s.depth_write = s.depth_write && flag("depth_draw_always");
+        }
+        s.casts_shadow = !s.transparent;
+        return s;
+    }
+    const auto* m = dynamic_cast<const StandardMaterial*>(material);
+    if (m == nullptr) m = &default_material();
+    s.standard = m;
+    int f = 0;
+    if (m->albedo_texture) f |= F_ALBEDO_TEX;
+    if (m->vertex_color_use_as_albedo) f |= F_VERTEX_COLOR;
+    if (m->normal_enabled && m->normal_texture) f |= F_NORMAL_MAP;
+    if (m->emission_enabled) f |= F_EMISSION;
+    if (m->emission_enabled && m->emission_texture) f |= F_EMISSION_TEX;
+    if (m->shading_mode == ShadingMode::UNSHADED) f |= F_UNSHADED;
+    if (m->transparency == Transparency::ALPHA_SCISSOR || m->transparency == Transparency::ALPHA_HASH) {
+        f |= F_ALPHA_SCISSOR;
+    }
+    if (m->uv1_triplanar) f |= F_TRIPLANAR;
+    if (m->uv1_triplanar && m->uv1_world_triplanar) f |= F_WORLD_TRIPLANAR;
+    if (m->rim_enabled) f |= F_RIM;
+    if (m->clearcoat_enabled) f |= F_CLEARCOAT;
+    if (m->disable_fog) f |= F_NO_FOG;
+    if (m->disable_receive_shadows) f |= F_NO_SHADOWS;
+    if (m->billboard_mode == BillboardMode::ENABLED || m->billboard_mode == BillboardMode::PARTICLES) {
+        f |= F_BILLBOARD;
+    }
+    if (m->billboard_mode == BillboardMode::FIXED_Y) f |= F_BILLBOARD_Y;
+    if (m->fixed_size) f |= F_FIXED_SIZE;
+    if (m->roughness_texture) f |= F_ROUGHNESS_TEX;
+    if (m->metallic_texture) f |= F_METALLIC_TEX;
+    if (m->disable_ambient_light) f |= F_NO_AMBIENT;
+    s.cull = m->cull_mode;
+    if (s.cull == CullMode::DISABLED) f |= F_DOUBLE_SIDED;
+    const bool blended = m->transparency == Transparency::ALPHA || m->transparency == Transparency::ALPHA_DEPTH_PRE_PASS ||
+                         m->blend_mode != BlendMode::MIX;
+    if (blended) {
+        f |= F_TRANSPARENT;
+        switch (m->blend_mode) {
+            case BlendMode::MIX: s.blend = Blend::MIX; break;
+            case BlendMode::ADD: s.blend = Blend::ADD; break;
+            case BlendMode::SUB: s.blend = Blend::SUB; break;
+            case BlendMode::MUL: s.blend = Blend::MUL; break;
+        }
+        s.transparent = true;
+    }
+    s.depth_write = m->depth_draw_mode == DepthDrawMode::ALWAYS ||
+                    (m->depth_draw_mode == DepthDrawMode::OPAQUE_ONLY && !blended) ||
+                    m->transparency == Transparency::ALPHA_DEPTH_PRE_PASS;
+    s.depth_test = !m->no_depth_test;
+    s.casts_shadow = !blended;
+    s.flags = f;
+    return s;
+}
+
+int channel_index(TextureChannel c) {
+    switch (c) {
+        case TextureChannel::RED: return 0;
+        case TextureChannel::GREEN: return 1;
+        case TextureChannel::BLUE: return 2;
+        case TextureChannel::ALPHA: return 3;
+        case TextureChannel::GRAYSCALE: return 4;
+    }
+    return 0;
+}
+
+glm::vec4 channel_mask(TextureChannel c) {
+    const int i = channel_index(c);
+    if (i == 4) return glm::vec4(0.2126f, 0.7152f, 0.0722f, 0.0f);
+    glm::vec4 mask(0.0f);
+    mask[i] = 1.0f;
+    return mask;
+}
+
+// ---- drawing ----
+
+class GlRenderer : public Renderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+
+    bool start();
+    RendererKind kind() const override { return RendererKind::GL; }
+    RenderMethod method() const override {
+#ifdef VOSTREL_GLES
+        return RenderMethod::COMPATIBILITY;
+#else
+        return RenderMethod::FORWARD;
+#endif
+    }
+    const RendererInfo& info() const override { return info_; }
+    void render(const RenderFrame& frame, const RenderTarget& target) override;
+    bool capture(const RenderTarget& target, Image& out) override;
+
+private:
+    Program* program_for(const ShaderMaterial* material, ProgramKind kind);
+    Program* sky_program(const ShaderMaterial* material);
+    bool build_program(Program& p, const std::string& user, bool user_vertex, ProgramKind kind, const std::string& label);
+    GpuMesh* mesh_for(const Mesh& mesh);
+    GLuint instances_for(const MultiMesh& mm);
+    GLuint texture_for(const Texture& texture, TextureFilter filter, bool repeat);
+    GpuTarget* target_for(const RenderTarget& target);
+    void ensure_shadow_map();
+    void sweep();
+    void upload_frame(const RenderFrame& frame, bool shadow_on);
+    void fit_shadow(const RenderFrame& frame, const LightItem& sun);
+    void prepare(const RenderFrame& frame);
+    void draw_shadow_pass(const RenderFrame& frame);
+    void draw_sky(const RenderFrame& frame);
+    void draw_item(const Prepared& p, Program& program, bool shadow_pass);
+    void set_material_uniforms(Program& program, const MaterialState& state, bool shadow_pass);
+    void apply_state(const MaterialState& state, bool shadow_pass);
+    void bind_mesh_instances(const DrawItem& item, GLuint vao);
+    void count_memory();
+
+    RendererInfo info_;
+    std::unordered_map<uint64_t, Program> programs_;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuInstances> instances_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::unordered_map<uint64_t, GpuTarget> targets_;
+    GLuint frame_ubo_ = 0;
+    GLuint empty_vao_ = 0;
+    GLuint dummy_shadow_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_depth_ = 0;
+    int shadow_size_ = 0;
+    bool shadow_16_ = false;
+    FrameBlock block_{};
+    glm::mat4 shadow_view_proj_{1.0f};
+    float shadow_texel_world_ = 0.0f;
+    int sun_index_ = -1;
+    std::vector<Prepared> opaque_, transparent_, casters_;
+    Plane view_planes_[6];
+    uint64_t frame_counter_ = 0;
+    glm::mat4 view_{1.0f};
+};
+
+GlRenderer::~GlRenderer() {
+    for (auto& [id, p] : programs_) glDeleteProgram(p.id);
+    for (auto& [id, m] : meshes_) {
+        for (GpuSurface& s : m.surfaces) {
+            glDeleteVertexArrays(1, &s.vao);
+            glDeleteBuffers(1, &s.vbo);
+            glDeleteBuffers(1, &s.ibo);
+        }
+    }
+    for (auto& [id, i] : instances_) glDeleteBuffers(1, &i.vbo);
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : targets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.msaa_fbo);
+        glDeleteRenderbuffers(1, &t.msaa_color);
+        glDeleteRenderbuffers(1, &t.msaa_depth);
+    }
+    glDeleteBuffers(1, &frame_ubo_);
+    glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteTextures(1, &dummy_shadow_);
+    glDeleteTextures(1, &shadow_depth_);
+    glDeleteFramebuffers(1, &shadow_fbo_);
+}
+
+bool GlRenderer::start() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (version == nullptr) return false;
+    info_.name = method() == RenderMethod::COMPATIBILITY ? "compatibility" : "forward";
+    info_.version = reinterpret_cast<const char*>(version);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    const GLubyte* vendor = glGetString(GL_VENDOR);
+    info_.adapter = renderer ? reinterpret_cast<const char*>(renderer) : "";
+    info_.vendor = vendor ? reinterpret_cast<const char*>(vendor) : "";
+    glGenBuffers(1, &frame_ubo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
+    glGenVertexArrays(1, &empty_vao_);
+    // A 1x1 depth texture keeps the shadow sampler valid when no light casts shadows.
+    glGenTextures(1, &dummy_shadow_);
+    glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
+    const uint32_t far_depth = 0xffffffffu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far_depth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    Program* standard = program_for(nullptr, ProgramKind::SURFACE);
+    Program* sky = sky_program(nullptr);
+    if (standard == nullptr || sky == nullptr) {
+        log_error("[render] the engine's own shaders do not compile; the GL renderer cannot start");
+        return false;
+    }
+    log_info("[render] {} renderer on {} ({})", info_.name, info_.adapter, info_.version);
+    return true;
+}
+
+bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, ProgramKind kind,
+                               const std::string& label) {
+    std::string defines;
+    if (!user.empty()) defines += "#define USER_SHADER\n";
+    if (user_vertex) defines += "#define USER_VERTEX\n";
+    if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
+    const std::string body = replace_include(kind == ProgramKind::SKY ? shader_source::SKY : shader_source::STANDARD, user);
+    const std::string common = version_prelude() + defines;
+    const std::string vs = common + "#define VERTEX_STAGE\n" + shader_source::COMMON + body;
+    const std::string fs = common + "#define FRAGMENT_STAGE\n" + shader_source::COMMON + body;
+    GLuint v = compile_stage(GL_VERTEX_SHADER, vs, label);
+    GLuint f = v != 0 ? compile_stage(GL_FRAGMENT_SHADER, fs, label) : 0;
+    if (v == 0 || f == 0) {
+        if (v != 0) glDeleteShader(v);
+        return false;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(id, sizeof(log) - 1, nullptr, log);
+        log_warn("[render] shader {} does not link: {}", label, log);
+        glDeleteProgram(id);
+        return false;
+    }
+    p.id = id;
+    p.valid = true;
+    const GLuint block = glGetUniformBlockIndex(id, "FrameData");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(id, block, FRAME_BLOCK_BINDING);
+    auto loc = [&](const char* name) { return glGetUniformLocation(id, name); };
+    p.model = loc("u_model");
+    p.flags = loc("u_flags");
+    p.uv1_scale = loc("u_uv1_scale");
+    p.uv1_offset = loc("u_uv1_offset");
+    p.albedo = loc("u_albedo");
+    p.pbr = loc("u_pbr");
+    p.emission = loc("u_emission");
+    p.rim = loc("u_rim");
+    p.misc = loc("u_misc");
+    p.roughness_channel = loc("u_roughness_channel");
+    p.metallic_channel = loc("u_metallic_channel");
+    p.sky_top = loc("u_sky_top");
+    p.sky_horizon = loc("u_sky_horizon");
+    p.ground_bottom = loc("u_ground_bottom");
+    p.ground_horizon = loc("u_ground_horizon");
+    p.sky_curves = loc("u_sky_curves");
+    glUseProgram(id);
+    const std::pair<const char*, int> units[] = {{"u_albedo_texture", UNIT_ALBEDO},     {"u_normal_texture", UNIT_NORMAL},
+                                                 {"u_emission_texture", UNIT_EMISSION}, {"u_roughness_texture", UNIT_ROUGHNESS},
+                                                 {"u_metallic_texture", UNIT_METALLIC}, {"u_shadow_map", UNIT_SHADOW}};
+    for (const auto& [name, unit] : units) {
+        const GLint at = loc(name);
+        if (at >= 0) glUniform1i(at, unit);
+    }
+    return true;
+}
+
+Program* GlRenderer::program_for(const ShaderMaterial* material, ProgramKind kind) {
+    const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
+    if (shader != nullptr && shader->kind() != ShaderKind::SURFACE) shader = nullptr;
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 2) | static_cast<uint64_t>(kind);
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
+    Program& p = programs_[key];
+    std::string user;
+    bool user_vertex = false;
+    std::string label = "standard";
+    if (shader != nullptr) {
+        user = shader->body();
+        user_vertex = user.find("void vertex(") != std::string::npos;
+        label = shader->resource_name;
+        p.life = shader->life_token();
+    }
+    build_program(p, user, user_vertex, kind, label);
+    return p.valid ? &p : nullptr;
+}
+
+Program* GlRenderer::sky_program(const ShaderMaterial* material) {
+    const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
+    if (shader != nullptr && shader->kind() != ShaderKind::SKY) shader = nullptr;
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 2) | static_cast<uint64_t>(ProgramKind::SKY);
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
+    Program& p = programs_[key];
+    if (shader != nullptr) p.life = shader->life_token();
+    build_program(p, shader != nullptr ? shader->body() : "", false, ProgramKind::SKY,
+                  shader != nullptr ? shader->resource_name : "sky");
+    return p.valid ? &p : nullptr;
+}
+
+GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.resource_id()];
+    if (g.revision == mesh.revision()) return &g;
+    g.life = mesh.life_token();
+    g.revision = mesh.revision();
+    ++g.uploads;
+    // Meshes rebuilt often (every frame) are uploaded as stream data.
+    const GLenum usage = g.uploads > 2 ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    while (static_cast<int>(g.surfaces.size()) > mesh.surface_count()) {
+        GpuSurface& s = g.surfaces.back();
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.vbo);
+        glDeleteBuffers(1, &s.ibo);
+        g.surfaces.pop_back();
+    }
+    g.surfaces.resize(mesh.surface_count());
+    std::vector<float> vertices;
+    for (int i = 0; i < mesh.surface_count(); ++i) {
+        const Surface& src = mesh.surface(i);
+        GpuSurface& s = g.surfaces[i];
+        if (s.vao == 0) {
+            glGenVertexArrays(1, &s.vao);
+            glGenBuffers(1, &s.vbo);
+            glGenBuffers(1, &s.ibo);
+        }
+        const size_t n = src.positions.size();
+        vertices.resize(n * 12);
+        for (size_t v = 0; v < n; ++v) {
+            float* out = &vertices[v * 12];
+            const Vector3& p = src.positions[v];
+            const Vector3 nrm = src.normals.empty() ? Vector3(0, 1, 0) : src.normals[v];
+            const Vector2 uv = src.uvs.empty() ? Vector2(0) : src.uvs[v];
+            const Color c = src.colors.empty() ? Color{1, 1, 1, 1} : src.colors[v];
+            const float values[12] = {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+            std::memcpy(out, values, sizeof(values));
+        }
+        glBindVertexArray(s.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
+        const GLsizei stride = 12 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        s.indexed = !src.indices.empty();
+        s.count = static_cast<GLsizei>(s.indexed ? src.indices.size() : n);
+        s.primitive = src.primitive == PrimitiveType::LINES ? GL_LINES : GL_TRIANGLES;
+        s.bytes = static_cast<int64_t>(vertices.size() * sizeof(float));
+        if (s.indexed) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)),
+                         src.indices.data(), usage);
+            s.bytes += static_cast<int64_t>(src.indices.size() * sizeof(uint32_t));
+        }
+    }
+    glBindVertexArray(0);
+    return &g;
+}
+
+GLuint GlRenderer::instances_for(const MultiMesh& mm) {
+    GpuInstances& g = instances_[mm.resource_id()];
+    if (g.vbo == 0) glGenBuffers(1, &g.vbo);
+    g.life = mm.life_token();
+    if (g.revision != mm.revision()) {
+        g.revision = mm.revision();
+        const size_t bytes = mm.packed().size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        if (bytes > g.capacity_bytes) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), mm.packed().data(), GL_DYNAMIC_DRAW);
+            g.capacity_bytes = bytes;
+        } else if (bytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mm.packed().data());
+        }
+    }
+    return g.vbo;
+}
+
+GLuint GlRenderer::texture_for(const Texture& texture, TextureFilter filter, bool repeat) {
+    if (texture.view_target() != 0) {
+        auto it = targets_.find(texture.view_target());
+        return it != targets_.end() ? it->second.color : 0;
+    }
+    if (texture.image().is_empty()) return 0;
+    GpuTexture& g = textures_[texture.resource_id()];
+    g.life = texture.life_token();
+    if (g.id == 0) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    if (g.revision != texture.revision()) {
+        g.revision = texture.revision();
+        const Image& image = texture.image();
+        const bool rgba = image.format() == ImageFormat::RGBA8;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, image.width(), image.height(), 0, rgba ? GL_RGBA : GL_RGB,
+                     GL_UNSIGNED_BYTE, image.data().data());
+        g.mipmaps = texture.has_mipmaps();
+        if (g.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        g.bytes = static_cast<int64_t>(image.data().size() * (g.mipmaps ? 4 : 3) / 3);
+        g.min_filter = g.mag_filter = g.wrap = -1;
+    }
+    const bool nearest = filter == TextureFilter::NEAREST || filter == TextureFilter::NEAREST_MIPMAP;
+    const bool mip = g.mipmaps && (filter == TextureFilter::LINEAR_MIPMAP || filter == TextureFilter::NEAREST_MIPMAP);
+    const GLint min_filter = mip ? (nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR) : (nearest ? GL_NEAREST : GL_LINEAR);
+    const GLint mag_filter = nearest ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    if (g.min_filter != min_filter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, g.min_filter = min_filter);
+    if (g.mag_filter != mag_filter) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, g.mag_filter = mag_filter);
+    if (g.wrap != wrap) {
+        g.wrap = wrap;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return g.id;
+}
+
+GpuTarget* GlRenderer::target_for(const RenderTarget& target) {
+    if (target.id == 0) return nullptr;
+    GpuTarget& t = targets_[target.id];
+    t.life = target.life;
+    int samples = target.msaa >= 4 ? 4 : target.msaa >= 2 ? 2 : 0;
+    if (t.fbo != 0 && t.width == target.width && t.height == target.height && t.samples == samples) return &t;
+    if (t.fbo == 0) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = std::max(1, target.width);
+    t.height = std::max(1, target.height);
+    t.samples = samples;
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.bytes = static_cast<int64_t>(t.width) * t.height * 8;
+    if (samples > 0) {
+        if (t.msaa_fbo == 0) {
+            glGenFramebuffers(1, &t.msaa_fbo);
+            glGenRenderbuffers(1, &t.msaa_color);
+            glGenRenderbuffers(1, &t.msaa_depth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msaa_color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, t.width, t.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msaa_depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, t.width, t.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msaa_fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msaa_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msaa_depth);
+        t.bytes += static_cast<int64_t>(t.width) * t.height * 8 * samples;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log_warn("[render] off-screen target {}x{} is incomplete", t.width, t.height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return &t;
+}
+
+void GlRenderer::ensure_shadow_map() {
+    const int size = std::clamp(settings_.shadow_map_size, 256, 8192);
+    if (shadow_fbo_ != 0 && size == shadow_size_ && shadow_16_ == settings_.shadow_map_16_bits) return;
+    if (shadow_fbo_ == 0) {
+        glGenFramebuffers(1, &shadow_fbo_);
+        glGenTextures(1, &shadow_depth_);
+    }
+    shadow_size_ = size;
+    shadow_16_ = settings_.shadow_map_16_bits;
+    glBindTexture(GL_TEXTURE_2D, shadow_depth_);
+    if (shadow_16_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_depth_, 0);
+    // Depth only: no colour buffer is read or written.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.life.expired()) {
+            for (GpuSurface& s : it->second.surfaces) {
+                glDeleteVertexArrays(1, &s.vao);
+                glDeleteBuffers(1, &s.vbo);
+                glDeleteBuffers(1, &s.ibo);
+            }
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        if (it->second.life.expired()) {
+            glDeleteBuffers(1, &it->second.vbo);
+            it = instances_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.life.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.life.expired()) {
+            GpuTarget& t = it->second;
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.color);
+            glDeleteRenderbuffers(1, &t.depth);
+            glDeleteFramebuffers(1, &t.msaa_fbo);
+            glDeleteRenderbuffers(1, &t.msaa_color);
+            glDeleteRenderbuffers(1, &t.msaa_depth);
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        // Programs of user shaders go with their shader; the engine's own (key < 4) stay.
+        if (it->first >= 4 && it->second.life.expired()) {
+            glDeleteProgram(it->second.id);
+            it = programs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::count_memory() {
+    int64_t tex = 0, buf = 0;
+    for (const auto& [id, t] : textures_) tex += t.bytes;
+    for (const auto& [id, t] : targets_) tex += t.bytes;
+    if (shadow_fbo_ != 0) tex += static_cast<int64_t>(shadow_size_) * shadow_size_ * (shadow_16_ ? 2 : 4);
+    for (const auto& [id, m] : meshes_) {
+        for (const GpuSurface& s : m.surfaces) buf += s.bytes;
+    }
+    for (const auto& [id, i] : instances_) buf += static_cast<int64_t>(i.capacity_bytes);
+    counting_.texture_memory = tex;
+    counting_.buffer_memory = buf;
+    counting_.video_memory = tex + buf;
+}
+
+void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun) {
+    // A bounding sphere of the camera's view out to the shadow distance, seen from the sun; the centre
+    // moves in whole shadow texels so that the shadow edges do not crawl as the camera moves.
+    const CameraData& cam = frame.camera;
+    const float reach = std::min(cam.far, std::max(sun.shadow_max_distance, cam.near + 0.1f));
+    const glm::mat4 inv_proj = glm::inverse(cam.projection);
+    const glm::mat4 cam_world = cam.transform.to_mat4();
+    glm::vec3 corners[8];
+    int k = 0;
+    for (int z = 0; z < 2; ++z) {
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                glm::vec4 p = inv_proj * glm::vec4(x * 2.0f - 1.0f, y * 2.0f - 1.0f, z == 0 ? -1.0f : 1.0f, 1.0f);
+                glm::vec3 v = glm::vec3(p) / p.w;
+                if (z == 1 && !cam.orthographic) v *= reach / std::max(-v.z, 1e-4f);
+                if (z == 1 && cam.orthographic) v.z = -reach;
+                corners[k++] = glm::vec3(cam_world * glm::vec4(v, 1.0f));
+            }
+        }
+    }
+    glm::vec3 center(0.0f);
+    for (const glm::vec3& c : corners) center += c / 8.0f;
+    float radius = 0.0f;
+    for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius * 16.0f) / 16.0f;
+    const glm::vec3 dir = glm::normalize(sun.direction);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    glm::mat4 light_view = glm::lookAt(glm::vec3(0.0f), dir, up);
+    const float texel = 2.0f * radius / static_cast<float>(shadow_size_);
+    glm::vec3 c_ls = glm::vec3(light_view * glm::vec4(center, 1.0f));
+    c_ls.x = std::floor(c_ls.x / texel) * texel;
+    c_ls.y = std::floor(c_ls.y / texel) * texel;
+    // Casters between the sun and the view count even when they lie outside it.
+    float near_extra = radius;
+    for (const Prepared& p : casters_) {
+        const AABB& b = p.item->world_aabb;
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner = b.position + b.size * glm::vec3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+            const float depth = (light_view * glm::vec4(corner, 1.0f)).z;
+            near_extra = std::max(near_extra, depth - c_ls.z);
+        }
+    }
+    near_extra = std::min(near_extra, radius + 500.0f);
+    const glm::mat4 proj = glm::ortho(c_ls.x - radius, c_ls.x + radius, c_ls.y - radius, c_ls.y + radius,
+                                      -(c_ls.z + near_extra), -(c_ls.z - radius));
+    shadow_view_proj_ = proj * light_view;
+    shadow_texel_world_ = texel;
+}
+
+void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
+    FrameBlock& b = block_;
+    b = FrameBlock{};
+    const CameraData& cam = frame.camera;
+    view_ = cam.transform.affine_inverse().to_mat4();
+    b.view = view_;
+    b.projection = cam.projection;
+    glm::mat4 view_rotation = view_;
+    view_rotation[3] = glm::vec4(0, 0, 0, 1);
+    b.inv_view_rotation_projection = glm::inverse(cam.projection * view_rotation);
+    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    b.shadow_matrix = bias * shadow_view_proj_;
+    b.camera_position = glm::vec4(cam.transform.origin, static_cast<float>(std::fmod(frame.time_seconds, 100000.0)));
+
+    const Environment* env = frame.environment;
+    const ProceduralSkyMaterial* sky = nullptr;
+    if (env != nullptr && env->background_mode == BackgroundMode::SKY) {
+        sky = dynamic_cast<const ProceduralSkyMaterial*>(env->sky.get());
+    }
+    glm::vec3 sky_up(0.0f), sky_down(0.0f);
+    bool has_sky_light = false;
+    if (sky != nullptr) {
+        auto avg = [](const Color& a, const Color& c, float e) { return (linear_rgb(a) + linear_rgb(c)) * 0.5f * e; };
+        sky_up = avg(sky->sky_top_color, sky->sky_horizon_color, sky->sky_energy_multiplier);
+        sky_down = avg(sky->ground_bottom_color, sky->ground_horizon_color, sky->ground_energy_multiplier);
+        has_sky_light = true;
+    } else if (env != nullptr && env->background_mode == BackgroundMode::SKY && env->sky) {
+        // A sky shader: its light is not sampled, the ambient colour stands in for it.
+        sky_up = sky_down = linear_rgb(env->ambient_light_color);
+        has_sky_light = true;
+    }
+    if (env != nullptr) {
+        const float energy = env->ambient_light_energy;
+        glm::vec3 color = linear_rgb(env->ambient_light_color) * energy;
+        float sky_share = 0.0f;
+        switch (env->ambient_light_source) {
+            case AmbientSource::DISABLED: color = glm::vec3(0.0f); break;
+            case AmbientSource::COLOR: break;
+            case AmbientSource::SKY:
+            case AmbientSource::BACKGROUND:
+                if (has_sky_light) {
+                    sky_share = std::clamp(env->ambient_light_sky_contribution, 0.0f, 1.0f);
+                } else if (env->ambient_light_source == AmbientSource::BACKGROUND) {
+                    const Color bg = env->background_mode == BackgroundMode::COLOR ? env->background_color
+                                                                                    : frame.clear_color;
+                    color = linear_rgb(bg) * energy;
+                }
+                break;
+        }
+        b.ambient_color = glm::vec4(color, sky_share);
+        b.ambient_sky_up = glm::vec4(sky_up * energy, 1);
+        b.ambient_sky_down = glm::vec4(sky_down * energy, 1);
+        b.fog_color = glm::vec4(linear_rgb(env->fog_light_color) * env->fog_light_energy, env->fog_enabled ? 1.0f : 0.0f);
+        b.fog_params = glm::vec4(env->fog_mode == FogMode::DEPTH ? 1.0f : 0.0f, env->fog_density, env->fog_depth_begin,
+                                 env->fog_depth_end);
+        b.fog_params2 = glm::vec4(std::max(env->fog_depth_curve, 0.001f), env->fog_sky_affect, env->fog_sun_scatter, 0);
+        b.tonemap = glm::vec4(static_cast<float>(env->tonemap_mode), env->tonemap_exposure, env->tonemap_white,
+                              env->adjustment_enabled ? 1.0f : 0.0f);
+        b.adjust = glm::vec4(env->adjustment_brightness, env->adjustment_contrast, env->adjustment_saturation, 0);
+    } else {
+        b.tonemap = glm::vec4(0, 1, 1, 0);
+        b.adjust = glm::vec4(1, 1, 1, 0);
+        b.fog_params2 = glm::vec4(1, 0, 0, 0);
+    }
+    const int quality = settings_.soft_shadow_quality;
+    b.shadow_params = glm::vec4(shadow_on ? 1.0f : 0.0f, 1.0f / std::max(shadow_size_, 1),
+                                0.0005f, 1.0f);
+    int dir_count = 0, point_count = 0;
+    // The shadowed sun goes first, so that fog scatter and the shadow use the same light.
+    auto add_directional = [&](const LightItem& l, bool shadowed) {
+        if (dir_count >= MAX_DIRECTIONAL) return;
+        b.dir_direction[dir_count] = glm::vec4(glm::normalize(l.direction), l.specular);
+        b.dir_color[dir_count] = glm::vec4(linear_rgb(l.color) * l.energy, shadowed ? 1.0f : 0.0f);
+        ++dir_count;
+    };
+    if (sun_index_ >= 0) {
+        add_directional(frame.lights[sun_index_], shadow_on);
+        b.shadow_params.w = std::max(frame.lights[sun_index_].shadow_blur, 0.0f) * 1.5f;
+    }
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        const LightItem& l = frame.lights[i];
+        if (l.kind == LightKind::DIRECTIONAL) {
+            if (static_cast<int>(i) != sun_index_) add_directional(l, false);
+            continue;
+        }
+        if (point_count >= MAX_POINT) continue;
+        // Lights whose reach lies outside the view add nothing.
+        const AABB reach(l.position - glm::vec3(l.range), glm::vec3(2 * l.range));
+        if (!box_in_frustum(reach, view_planes_)) continue;
+        b.point_position[point_count] = glm::vec4(l.position, std::max(l.range, 0.001f));
+        b.point_color[point_count] = glm::vec4(linear_rgb(l.color) * l.energy, l.specular);
+        const float cone = l.kind == LightKind::SPOT ? std::cos(std::clamp(l.spot_angle_degrees, 0.1f, 89.9f) * DEG_TO_RAD) : -2.0f;
+        b.point_direction[point_count] = glm::vec4(glm::normalize(l.direction), cone);
+        b.point_params[point_count] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
+        ++point_count;
+    }
+    b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_count),
+                               quality <= 0 ? 1.0f : quality <= 2 ? 4.0f : 9.0f, 0);
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
+    glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
+}
+
+void GlRenderer::prepare(const RenderFrame& frame) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    const glm::mat4 view_proj = frame.camera.projection * view_;
+    frustum_planes(view_proj, view_planes_);
+    const glm::vec3 eye = frame.camera.transform.origin;
+    const glm::vec3 forward = -frame.camera.transform.basis[2];
+    for (const DrawItem& item : frame.items) {
+        if (item.mesh == nullptr || item.surface < 0 || item.surface >= item.mesh->surface_count()) continue;
+        if (item.instances != nullptr && item.instances->visible_instance_count() == 0) continue;
+        Prepared p;
+        p.item = &item;
+        p.state = state_of(item.material);
+        if (item.cast_shadow && p.state.casts_shadow && item.layer == 0) casters_.push_back(p);
+        if (!box_in_frustum(item.world_aabb, view_planes_)) continue;
+        p.depth = glm::dot(item.world_aabb.center() - eye, forward);
+        if (p.state.transparent) {
+            transparent_.push_back(p);
+        } else {
+            // Opaque: grouped by program and material, then by mesh, to change state rarely.
+            const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
+                                        ? p.state.shader_material->shader->resource_id() & 0xffff
+                                        : 0;
+            p.key = (static_cast<uint64_t>(item.layer) << 60) | (shader << 44) |
+                    ((p.state.material->resource_id() & 0xfffff) << 24) | (item.mesh->resource_id() & 0xffffff);
+            opaque_.push_back(p);
+        }
+    }
+    std::sort(opaque_.begin(), opaque_.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Prepared& a, const Prepared& b) {
+        const int pa = a.state.material->render_priority, pb = b.state.material->render_priority;
+        if (pa != pb) return pa < pb;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.item->layer < b.item->layer;
+    });
+}
+
+void GlRenderer::apply_state(const MaterialState& s, bool shadow_pass) {
+    if (s.cull == CullMode::DISABLED) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::FRONT ? GL_FRONT : GL_BACK);
+    }
+    if (shadow_pass) return;
+    if (s.depth_test) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(s.depth_write ? GL_TRUE : GL_FALSE);
+    switch (s.blend) {
+        case Blend::OPAQUE: glDisable(GL_BLEND); break;
+        case Blend::MIX:
+            glEnable(GL_BLEND);
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case Blend::ADD:
+            glEnable(GL_BLEND);
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case Blend::SUB:
+            glEnable(GL_BLEND);
+            glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case Blend::MUL:
+            glEnable(GL_BLEND);
+            glBlendEquation(GL_FUNC_ADD);
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+    }
+}
+
+void GlRenderer::set_material_uniforms(Program& program, const MaterialState& state, bool shadow_pass) {
+    glUniform1i(program.flags, state.flags);
+    if (const StandardMaterial* m = state.standard) {
+        glUniform4f(program.uv1_scale, m->uv1_scale.x, m->uv1_scale.y, m->uv1_scale.z, m->uv1_triplanar_sharpness);
+        glUniform4f(program.uv1_offset, m->uv1_offset.x, m->uv1_offset.y, m->uv1_offset.z, 0);
+        const glm::vec3 albedo = linear_rgb(m->albedo_color);
+        glUniform4f(program.albedo, albedo.r, albedo.g, albedo.b, m->albedo_color.a);
+        glUniform4f(program.misc, m->alpha_scissor_threshold, m->emission_operator == EmissionOperator::MULTIPLY ? 1.0f : 0.0f,
+                    0, 0);
+        if (m->albedo_texture) {
+            glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
+            glBindTexture(GL_TEXTURE_2D, texture_for(*m->albedo_texture, m->texture_filter, m->texture_repeat));
+        }
+        if (shadow_pass) return;
+        glUniform4f(program.pbr, m->roughness, m->metallic, m->metallic_specular, m->normal_scale);
+        const glm::vec3 e = linear_rgb(m->emission) * m->emission_energy_multiplier;
+        glUniform4f(program.emission, e.r, e.g, e.b, 1);
+        glUniform4f(program.rim, m->rim, m->rim_tint, m->clearcoat, m->clearcoat_roughness);
+        const glm::vec4 rc = channel_mask(m->roughness_texture_channel), mc = channel_mask(m->metallic_texture_channel);
+        glUniform4f(program.roughness_channel, rc.x, rc.y, rc.z, rc.w);
+        glUniform4f(program.metallic_channel, mc.x, mc.y, mc.z, mc.w);
+        const std::pair<const std::shared_ptr<Texture>*, int> slots[] = {
+            {&m->normal_texture, UNIT_NORMAL}, {&m->emission_texture, UNIT_EMISSION},
+            {&m->roughness_texture, UNIT_ROUGHNESS}, {&m->metallic_texture, UNIT_METALLIC}};
+        for (const auto& [texture, unit] : slots) {
+            if (!*texture) continue;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, texture_for(**texture, m->texture_filter, m->texture_repeat));
+        }
+        return;
+    }
+    // A shader material: the standard inputs at neutral values, then its own named uniforms.
+    glUniform4f(program.uv1_scale, 1, 1, 1, 1);
+    glUniform4f(program.uv1_offset, 0, 0, 0, 0);
+    glUniform4f(program.albedo, 1, 1, 1, 1);
+    glUniform4f(program.pbr, 1, 0, 0.5f, 1);
+    glUniform4f(program.emission, 0, 0, 0, 1);
+    glUniform4f(program.rim, 0, 0, 0, 0);
+    glUniform4f(program.misc, 0.5f, 0, 0, 0);
+    int unit = UNIT_USER;
+    for (const auto& [name, value] : state.shader_material->params()) {
+        auto found = program.user_uniforms.find(name);
+        if (found == program.user_uniforms.end()) {
+            found = program.user_uniforms.emplace(name, glGetUniformLocation(program.id, name.c_str())).first;
+        }
+        const GLint at = found->second;
+        if (at < 0) continue;
+        if (auto* v = std::get_if<bool>(&value)) {
+            glUniform1i(at, *v ? 1 : 0);
+        } else if (auto* v = std::get_if<int>(&value)) {
+            glUniform1i(at, *v);
+        } else if (auto* v = std::get_if<float>(&value)) {
+            glUniform1f(at, *v);
+        } else if (auto* v = std::get_if<Vector2>(&value)) {
+            glUniform2f(at, v->x, v->y);
+        } else if (auto* v = std::get_if<Vector3>(&value)) {
+            glUniform3f(at, v->x, v->y, v->z);
+        } else if (auto* v = std::get_if<Vector4>(&value)) {
+            glUniform4f(at, v->x, v->y, v->z, v->w);
+        } else if (auto* v = std::get_if<Color>(&value)) {
+            // Colours arrive as the game wrote them (sRGB); shaders work in linear light.
+            const glm::vec3 c = linear_rgb(*v);
+            glUniform4f(at, c.r, c.g, c.b, v->a);
+        } else if (auto* v = std::get_if<glm::mat4>(&value)) {
+            glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(*v));
+        } else if (auto* v = std::get_if<std::shared_ptr<Texture>>(&value)) {
+            if (*v && unit < 16) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, texture_for(**v, TextureFilter::LINEAR_MIPMAP, true));
+                glUniform1i(at, unit++);
+            }
+        }
+    }
+}
+
+void GlRenderer::bind_mesh_instances(const DrawItem& item, GLuint vao) {
+    glBindVertexArray(vao);
+    if (item.instances != nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, instances_for(*item.instances));
+        const GLsizei stride = INSTANCE_FLOATS * sizeof(float);
+        const int attributes = item.instances->use_colors ? 4 : 3;
+        for (int i = 0; i < attributes; ++i) {
+            glEnableVertexAttribArray(4 + i);
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
+            glVertexAttribDivisor(4 + i, 1);
+        }
+        if (!item.instances->use_colors) {
+            glDisableVertexAttribArray(7);
+            glVertexAttrib4f(7, 1, 1, 1, 1);
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) glDisableVertexAttribArray(4 + i);
+        glVertexAttrib4f(4, 1, 0, 0, 0);
+        glVertexAttrib4f(5, 0, 1, 0, 0);
+        glVertexAttrib4f(6, 0, 0, 1, 0);
+        glVertexAttrib4f(7, 1, 1, 1, 1);
+    }
+}
+
+void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass) {
+    const DrawItem& item = *p.item;
+    GpuMesh* mesh = mesh_for(*item.mesh);
+    const GpuSurface& s = mesh->surfaces[item.surface];
+    if (s.count == 0) return;
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.transform.to_mat4()));
+    bind_mesh_instances(item, s.vao);
+    const GLsizei copies = item.instances != nullptr ? item.instances->visible_instance_count() : 1;
+    if (s.indexed) {
+        glDrawElementsInstanced(s.primitive, s.count, GL_UNSIGNED_INT, nullptr, copies);
+    } else {
+        glDrawArraysInstanced(s.primitive, 0, s.count, copies);
+    }
+    if (!shadow_pass) {
+        ++counting_.draw_calls;
+        ++counting_.objects;
+        counting_.primitives += static_cast<int64_t>(s.primitive == GL_LINES ? s.count / 2 : s.count / 3) * copies;
+    }
+}
+
+void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
+    ensure_shadow_map();
+    fit_shadow(frame, frame.lights[sun_index_]);
+    // The shadow pass needs the sun's matrix as its projection; the rest of the block is unused there.
+    upload_frame(frame, true);
+    FrameBlock shadow_block = block_;
+    shadow_block.view = glm::mat4(1.0f);
+    shadow_block.projection = shadow_view_proj_;
+    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &shadow_block);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size_, shadow_size_);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Plane planes[6];
+    frustum_planes(shadow_view_proj_, planes);
+    for (const Prepared& p : casters_) {
+        if (!box_in_frustum(p.item->world_aabb, planes)) continue;
+        Program* program = program_for(p.state.shader_material, ProgramKind::SHADOW);
+        if (program == nullptr) continue;
+        glUseProgram(program->id);
+        set_material_uniforms(*program, p.state, true);
+        apply_state(p.state, true);
+        draw_item(p, *program, true);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::draw_sky(const RenderFrame& frame) {
+    const Environment* env = frame.environment;
+    if (env == nullptr || env->background_mode != BackgroundMode::SKY || !env->sky) return;
+    const auto* shader_sky = dynamic_cast<const ShaderMaterial*>(env->sky.get());
+    const auto* procedural = dynamic_cast<const ProceduralSkyMaterial*>(env->sky.get());
+    if (shader_sky == nullptr && procedural == nullptr) return;
+    Program* program = sky_program(shader_sky);
+    if (program == nullptr) return;
+    glUseProgram(program->id);
+    if (procedural != nullptr) {
+        auto set = [&](GLint at, const Color& c, float e) {
+            const glm::vec3 l = linear_rgb(c) * e;
+            glUniform4f(at, l.r, l.g, l.b, 1);
+        };
+        set(program->sky_top, procedural->sky_top_color, procedural->sky_energy_multiplier);
+        set(program->sky_horizon, procedural->sky_horizon_color, procedural->sky_energy_multiplier);
+        set(program->ground_bottom, procedural->ground_bottom_color, procedural->ground_energy_multiplier);
+        set(program->ground_horizon, procedural->ground_horizon_color, procedural->ground_energy_multiplier);
+        glUniform4f(program->sky_curves, procedural->sky_curve, procedural->ground_curve,
+                    env->sky_rotation_degrees * DEG_TO_RAD, 0);
+    } else {
+        glUniform4f(program->sky_curves, 0.15f, 0.02f, env->sky_rotation_degrees * DEG_TO_RAD, 0);
+        MaterialState state;
+        state.shader_material = shader_sky;
+        state.material = shader_sky;
+        // Only the named uniforms matter to a sky; the standard ones are absent from its program.
+        set_material_uniforms(*program, state, false);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    ++counting_.draw_calls;
+    ++counting_.primitives;
+}
+
+void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
+    if (++frame_counter_ % 120 == 0) sweep();
+    // Culling needs the view planes before the lights are chosen, and the casters before the shadow fit.
+    view_ = frame.camera.transform.affine_inverse().to_mat4();
+    prepare(frame);
+    sun_index_ = -1;
+    for (size_t i = 0; i < frame.lights.size(); ++i) {
+        if (frame.lights[i].kind == LightKind::DIRECTIONAL && frame.lights[i].shadow && frame.lights[i].energy > 0) {
+            sun_index_ = static_cast<int>(i);
+            break;
+        }
+    }
+    if (sun_index_ < 0) {
+        for (size_t i = 0; i < frame.lights.size(); ++i) {
+            if (frame.lights[i].kind == LightKind::DIRECTIONAL) {
+                sun_index_ = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    const bool shadow_on = sun_index_ >= 0 && frame.lights[sun_index_].shadow && !casters_.empty();
+    glFrontFace(GL_CW);
+    if (shadow_on) draw_shadow_pass(frame);
+    upload_frame(frame, shadow_on);
+
+    GpuTarget* t = target_for(target);
+    const GLuint draw_fbo = t == nullptr ? 0 : (t->samples > 0 ? t->msaa_fbo : t->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
+    const int width = t != nullptr ? t->width : std::max(1, target.width);
+    const int height = t != nullptr ? t->height : std::max(1, target.height);
+    glViewport(0, 0, width, height);
+
+    // The background: the environment's colour, or the clear colour; the sky is drawn after the opaque world.
+    Color bg = frame.clear_color;
+    if (frame.environment != nullptr && frame.environment->background_mode == BackgroundMode::COLOR) {
+        bg = frame.environment->background_color;
+        const float e = frame.environment->background_energy_multiplier;
+        bg = Color{bg.r * e, bg.g * e, bg.b * e, bg.a};
+    }
+    const bool transparent = frame.transparent_background || target.transparent;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(std::clamp(bg.r, 0.0f, 1.0f), std::clamp(bg.g, 0.0f, 1.0f), std::clamp(bg.b, 0.0f, 1.0f),
+                 transparent ? 0.0f : 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LESS);
+
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, shadow_on ? shadow_depth_ : dummy_shadow_);
+
+    const Program* current = nullptr;
+    const Material* current_material = nullptr;
+    for (const Prepared& p : opaque_) {
+        Program* program = program_for(p.state.shader_material, ProgramKind::SURFACE);
+        if (program == nullptr) continue;
+        if (program != current) {
+            glUseProgram(program->id);
+            current = program;
+            current_material = nullptr;
+        }
+        if (p.state.material != current_material) {
+            set_material_uniforms(*program, p.state, false);
+            apply_state(p.state, false);
+            current_material = p.state.material;
+        }
+        draw_item(p, *program, false);
+    }
+    if (!transparent) draw_sky(frame);
+    current = nullptr;
+    for (const Prepared& p : transparent_) {
+        Program* program = program_for(p.state.shader_material, ProgramKind::SURFACE);
+        if (program == nullptr) continue;
+        if (program != current) {
+            glUseProgram(program->id);
+            current = program;
+        }
+        set_material_uniforms(*program, p.state, false);
+        apply_state(p.state, false);
+        draw_item(p, *program, false);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    if (t != nullptr && t->samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t->msaa_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    count_memory();
+}
+
+bool GlRenderer::capture(const RenderTarget& target, Image& out) {
+    int width = target.width, height = target.height;
+    if (target.id != 0) {
+        auto it = targets_.find(target.id);
+        if (it == targets_.end()) return false;
+        width = it->second.width;
+        height = it->second.height;
+        glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (width <= 0 || height <= 0) return false;
+    Image image(width, height, ImageFormat::RGBA8);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    image.flip_vertically();             // GL rows run bottom-up
+    out = std::move(image);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_gl_renderer() {
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->start()) {
+        log_warn("[render] no usable OpenGL context; the GL renderer is not available");
+        return nullptr;
+    }
+    return renderer;
+}
+
+}  // namespace engine

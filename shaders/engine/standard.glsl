@@ -1,0 +1,318 @@
+// The standard lit surface, also the frame of shader materials (their `fragment` and `vertex` functions
+// are placed at #include_user) and of the shadow depth pass (SHADOW_PASS). Front faces wind clockwise.
+
+const int F_ALBEDO_TEX = 1;
+const int F_VERTEX_COLOR = 2;
+const int F_NORMAL_MAP = 4;
+const int F_EMISSION_TEX = 8;
+const int F_UNSHADED = 16;
+const int F_ALPHA_SCISSOR = 32;
+const int F_TRIPLANAR = 64;
+const int F_WORLD_TRIPLANAR = 128;
+const int F_RIM = 256;
+const int F_CLEARCOAT = 512;
+const int F_NO_FOG = 1024;
+const int F_NO_SHADOWS = 2048;
+const int F_BILLBOARD = 4096;
+const int F_BILLBOARD_Y = 8192;
+const int F_FIXED_SIZE = 16384;
+const int F_ROUGHNESS_TEX = 32768;
+const int F_METALLIC_TEX = 65536;
+const int F_TRANSPARENT = 131072;
+const int F_NO_AMBIENT = 262144;
+const int F_DOUBLE_SIDED = 524288;
+const int F_EMISSION = 1048576;
+
+uniform int u_flags;
+uniform mat4 u_model;
+uniform vec4 u_uv1_scale;      // xyz scale, w triplanar sharpness
+uniform vec4 u_uv1_offset;
+
+struct VertexData {
+    vec3 position;             // the mesh's own space, before the node's transform
+    vec3 normal;
+    vec2 uv;
+    vec4 color;
+};
+
+struct SurfaceData {
+    vec3 albedo;
+    float alpha;
+    vec3 normal;               // world space
+    float roughness;
+    float metallic;
+    float specular;
+    vec3 emission;
+    vec2 uv;
+    vec4 color;
+    vec3 world_position;
+    vec3 view_dir;             // from the surface toward the eye
+    float time;
+};
+
+#ifdef VERTEX_STAGE
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_instance0;  // rows of the instance's 3x4 transform
+layout(location = 5) in vec4 a_instance1;
+layout(location = 6) in vec4 a_instance2;
+layout(location = 7) in vec4 a_instance_color;
+
+out vec3 v_world_position;
+out vec3 v_world_normal;
+out vec3 v_local_position;
+out vec3 v_local_normal;
+out vec2 v_uv;
+out vec4 v_color;
+
+#ifdef USER_SHADER
+#include_user
+#endif
+
+void main() {
+    mat4 instance = mat4(vec4(a_instance0.x, a_instance1.x, a_instance2.x, 0.0),
+                         vec4(a_instance0.y, a_instance1.y, a_instance2.y, 0.0),
+                         vec4(a_instance0.z, a_instance1.z, a_instance2.z, 0.0),
+                         vec4(a_instance0.w, a_instance1.w, a_instance2.w, 1.0));
+    mat4 model = u_model * instance;
+    VertexData v;
+    v.position = a_position;
+    v.normal = a_normal;
+    v.uv = a_uv;
+    v.color = a_color * a_instance_color;
+#if defined(USER_SHADER) && defined(USER_VERTEX)
+    vertex(v);
+#endif
+    // Normals through the inverse transpose of a rotation-and-scale basis: divide by the squared scales.
+    mat3 basis = mat3(model);
+    vec3 inv_scale2 = 1.0 / max(vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2])),
+                                vec3(1e-12));
+    vec3 world_normal = basis * (v.normal * inv_scale2);
+    vec4 world = model * vec4(v.position, 1.0);
+    vec4 view_position = u_view * world;
+    if ((u_flags & (F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
+        vec3 scale = vec3(length(basis[0]), length(basis[1]), length(basis[2]));
+        vec4 center = u_view * (model * vec4(0.0, 0.0, 0.0, 1.0));
+        vec3 offset = v.position * scale;
+        if ((u_flags & F_FIXED_SIZE) != 0) offset *= -center.z;
+        if ((u_flags & F_BILLBOARD) != 0) {
+            view_position = center + vec4(offset, 0.0);
+            world_normal = transpose(mat3(u_view)) * vec3(0.0, 0.0, 1.0);
+        } else {
+            // Upright, turned about world +Y toward the eye.
+            mat3 inv_view = transpose(mat3(u_view));
+            vec3 to_eye = u_camera_position.xyz - (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+            to_eye.y = 0.0;
+            vec3 back = length(to_eye) > 1e-5 ? normalize(to_eye) : inv_view[2];
+            vec3 right = normalize(cross(vec3(0.0, 1.0, 0.0), back));
+            vec3 w = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz + right * offset.x + vec3(0.0, offset.y, 0.0) +
+                     back * offset.z;
+            view_position = u_view * vec4(w, 1.0);
+            world_normal = back;
+        }
+        world = vec4((inverse(u_view) * view_position).xyz, 1.0);
+    }
+    v_world_position = world.xyz;
+    v_world_normal = world_normal;
+    v_local_position = v.position;
+    v_local_normal = v.normal;
+    v_uv = v.uv * u_uv1_scale.xy + u_uv1_offset.xy;
+    v_color = v.color;
+    gl_Position = u_projection * view_position;
+}
+#endif
+
+#ifdef FRAGMENT_STAGE
+in vec3 v_world_position;
+in vec3 v_world_normal;
+in vec3 v_local_position;
+in vec3 v_local_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 frag_color;
+
+uniform vec4 u_albedo;         // linear rgb, alpha
+uniform vec4 u_pbr;            // roughness, metallic, specular, normal scale
+uniform vec4 u_emission;       // linear rgb * energy
+uniform vec4 u_rim;            // rim, tint, clearcoat, clearcoat roughness
+uniform vec4 u_misc;           // alpha scissor threshold, emission operator (1 multiply), -, -
+uniform vec4 u_roughness_channel;
+uniform vec4 u_metallic_channel;
+uniform sampler2D u_albedo_texture;
+uniform sampler2D u_normal_texture;
+uniform sampler2D u_emission_texture;
+uniform sampler2D u_roughness_texture;
+uniform sampler2D u_metallic_texture;
+uniform highp sampler2DShadow u_shadow_map;
+
+#ifdef USER_SHADER
+#include_user
+#endif
+
+bool has(int flag) { return (u_flags & flag) != 0; }
+
+// Texture lookup: the mesh UVs, or three planar projections blended by the normal (triplanar).
+vec4 sample_surface(sampler2D tex, vec2 uv) {
+    if (!has(F_TRIPLANAR)) return texture(tex, uv);
+    bool world = has(F_WORLD_TRIPLANAR);
+    vec3 p = (world ? v_world_position : v_local_position) * u_uv1_scale.xyz + u_uv1_offset.xyz;
+    vec3 n = abs(normalize(world ? v_world_normal : v_local_normal));
+    vec3 w = pow(n, vec3(max(u_uv1_scale.w, 0.001)));
+    w /= max(w.x + w.y + w.z, 1e-5);
+    return texture(tex, p.zy * vec2(-1.0, -1.0)) * w.x + texture(tex, p.xz) * w.y +
+           texture(tex, p.xy * vec2(1.0, -1.0)) * w.z;
+}
+
+float shadow_factor(vec3 world_position, vec3 normal) {
+    if (u_shadow_params.x < 0.5 || has(F_NO_SHADOWS)) return 1.0;
+    vec3 offset_pos = world_position + normal * u_shadow_params.y * 1.5;
+    vec4 s = u_shadow_matrix * vec4(offset_pos, 1.0);
+    vec3 coord = s.xyz / s.w;
+    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
+    coord.z -= u_shadow_params.z;
+    int taps = int(u_light_counts.z + 0.5);
+    if (taps <= 1) return texture(u_shadow_map, coord);
+    float texel = u_shadow_params.y * u_shadow_params.w;
+    float sum = 0.0;
+    if (taps <= 4) {
+        sum += texture(u_shadow_map, coord + vec3(-0.5, -0.5, 0.0) * texel);
+        sum += texture(u_shadow_map, coord + vec3(0.5, -0.5, 0.0) * texel);
+        sum += texture(u_shadow_map, coord + vec3(-0.5, 0.5, 0.0) * texel);
+        sum += texture(u_shadow_map, coord + vec3(0.5, 0.5, 0.0) * texel);
+        return sum * 0.25;
+    }
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) sum += texture(u_shadow_map, coord + vec3(float(x), float(y), 0.0) * texel);
+    }
+    return sum / 9.0;
+}
+
+// One light's share: diffuse, a normalised Blinn-Phong highlight, rim and clearcoat.
+vec3 light_share(SurfaceData s, vec3 L, vec3 radiance, float specular_amount) {
+    vec3 N = s.normal;
+    vec3 V = s.view_dir;
+    float ndl = max(dot(N, L), 0.0);
+    vec3 result = vec3(0.0);
+    if (ndl > 0.0) {
+        vec3 H = normalize(L + V);
+        float ndh = max(dot(N, H), 0.0);
+        float shininess = exp2(11.0 * (1.0 - clamp(s.roughness, 0.0, 1.0))) + 1.0;
+        vec3 f0 = mix(vec3(0.08 * s.specular), s.albedo, s.metallic);
+        vec3 spec = f0 * pow(ndh, shininess) * (shininess + 2.0) / 8.0;
+        result = (s.albedo * (1.0 - s.metallic) + spec * specular_amount * 2.0) * ndl * radiance;
+        if (has(F_CLEARCOAT)) {
+            float cc_shine = exp2(11.0 * (1.0 - clamp(u_rim.w, 0.0, 1.0))) + 1.0;
+            result += vec3(0.04) * u_rim.z * pow(ndh, cc_shine) * (cc_shine + 2.0) / 8.0 * ndl * radiance;
+        }
+    }
+    if (has(F_RIM)) {
+        float ndv = max(dot(N, V), 0.0);
+        float rim = pow(max(1e-4, 1.0 - ndv), max(0.0, (1.0 - s.roughness) * 16.0));
+        result += rim * u_rim.x * mix(vec3(1.0), s.albedo, u_rim.y) * radiance * max(dot(N, L) * 0.5 + 0.5, 0.0);
+    }
+    return result;
+}
+
+vec3 ambient_light(vec3 N) {
+    vec3 sky = mix(u_ambient_sky_down.rgb, u_ambient_sky_up.rgb, N.y * 0.5 + 0.5);
+    return mix(u_ambient_color.rgb, sky, u_ambient_color.w);
+}
+
+void main() {
+    SurfaceData s;
+    s.uv = v_uv;
+    s.color = v_color;
+    s.world_position = v_world_position;
+    s.view_dir = normalize(u_camera_position.xyz - v_world_position);
+    s.time = u_camera_position.w;
+    vec3 N = normalize(v_world_normal);
+    if (has(F_DOUBLE_SIDED) && !gl_FrontFacing) N = -N;
+    s.albedo = u_albedo.rgb;
+    s.alpha = u_albedo.a;
+    if (has(F_ALBEDO_TEX)) {
+        vec4 t = sample_surface(u_albedo_texture, v_uv);
+        s.albedo *= srgb_to_linear(t.rgb);
+        s.alpha *= t.a;
+    }
+    if (has(F_VERTEX_COLOR)) {
+        s.albedo *= v_color.rgb;
+        s.alpha *= v_color.a;
+    }
+    s.roughness = u_pbr.x;
+    if (has(F_ROUGHNESS_TEX)) s.roughness *= dot(sample_surface(u_roughness_texture, v_uv), u_roughness_channel);
+    s.metallic = u_pbr.y;
+    if (has(F_METALLIC_TEX)) s.metallic *= dot(sample_surface(u_metallic_texture, v_uv), u_metallic_channel);
+    s.specular = u_pbr.z;
+    s.emission = has(F_EMISSION) ? u_emission.rgb : vec3(0.0);
+    if (has(F_EMISSION) && has(F_EMISSION_TEX)) {
+        vec3 e = srgb_to_linear(sample_surface(u_emission_texture, v_uv).rgb);
+        s.emission = u_misc.y > 0.5 ? s.emission * e : s.emission + e;
+    }
+    if (has(F_NORMAL_MAP)) {
+        // A tangent frame from screen-space derivatives: no tangents needed in the mesh.
+        vec3 dp1 = dFdx(v_world_position), dp2 = dFdy(v_world_position);
+        vec2 duv1 = dFdx(v_uv), duv2 = dFdy(v_uv);
+        vec3 dp2perp = cross(dp2, N), dp1perp = cross(N, dp1);
+        vec3 T = dp2perp * duv1.x + dp1perp * duv2.x;
+        vec3 B = dp2perp * duv1.y + dp1perp * duv2.y;
+        float inv_max = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
+        vec3 m = sample_surface(u_normal_texture, v_uv).xyz * 2.0 - 1.0;
+        m.xy *= u_pbr.w;
+        // Texture V runs downward while the green channel points up.
+        vec3 mapped = normalize(T * inv_max * m.x - B * inv_max * m.y + N * max(m.z, 1e-3));
+        if (dot(mapped, mapped) > 0.0) N = mapped;
+    }
+    s.normal = N;
+#ifdef USER_SHADER
+    fragment(s);
+    s.normal = normalize(s.normal);
+#endif
+    if (has(F_ALPHA_SCISSOR) && s.alpha < u_misc.x) discard;
+#ifdef SHADOW_PASS
+    frag_color = vec4(1.0);
+#else
+    vec3 color;
+    if (has(F_UNSHADED)) {
+        color = s.albedo + s.emission;
+    } else {
+        color = has(F_NO_AMBIENT) ? vec3(0.0) : ambient_light(s.normal) * s.albedo * (1.0 - s.metallic * 0.5);
+        int dir_count = int(u_light_counts.x + 0.5);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= dir_count) break;
+            float shadow = u_dir_color[i].w > 0.5 ? shadow_factor(s.world_position, normalize(v_world_normal)) : 1.0;
+            color += light_share(s, -u_dir_direction[i].xyz, u_dir_color[i].rgb * shadow, u_dir_direction[i].w);
+        }
+        int point_count = int(u_light_counts.y + 0.5);
+        for (int i = 0; i < 16; ++i) {
+            if (i >= point_count) break;
+            vec3 to_light = u_point_position[i].xyz - s.world_position;
+            float dist = length(to_light);
+            float range = u_point_position[i].w;
+            if (dist >= range) continue;
+            vec3 L = to_light / max(dist, 1e-5);
+            float nd = dist / range;
+            nd *= nd;
+            nd *= nd;
+            float window = max(1.0 - nd, 0.0);
+            float atten = window * window * pow(max(dist, 0.0001), -u_point_params[i].x);
+            float cone_cos = u_point_direction[i].w;
+            if (cone_cos > -1.5) {
+                float scos = max(dot(-L, u_point_direction[i].xyz), cone_cos);
+                float spot_rim = max(0.0001, (1.0 - scos) / max(1.0 - cone_cos, 1e-5));
+                atten *= 1.0 - pow(spot_rim, u_point_params[i].y);
+            }
+            color += light_share(s, L, u_point_color[i].rgb * atten, u_point_color[i].w);
+        }
+        color += s.emission;
+    }
+    if (!has(F_NO_FOG)) {
+        float fog = fog_amount(length(s.world_position - u_camera_position.xyz));
+        color = mix(color, fog_color_towards(-s.view_dir), fog);
+    }
+    float alpha = has(F_TRANSPARENT) ? clamp(s.alpha, 0.0, 1.0) : 1.0;
+    frag_color = vec4(finish_color(color), alpha);
+#endif
+}
+#endif
