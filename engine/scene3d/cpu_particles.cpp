@@ -101,9 +101,15 @@ void CPUParticles3D::step(float dt) {
     for (int i = 0; i < amount; ++i) {
         const float phase = window * static_cast<float>(i) / amount;
         const bool first_birth = !started_ && before == 0.0f && phase == 0.0f;
-        if (first_birth || (phase > before && phase <= after) ||
-            (!one_shot && phase + lifetime > before && phase + lifetime <= after)) {
-            emit_particle(particles_[i]);
+        const bool wrapped = !one_shot && phase + lifetime > before && phase + lifetime <= after;
+        if (first_birth || (phase > before && phase <= after) || wrapped) {
+            Particle& p = particles_[i];
+            emit_particle(p);
+            // Born partway through the step: it travels for the rest of it.
+            const float rest = after - (wrapped ? phase + lifetime : phase);
+            p.age = rest;
+            p.velocity += gravity * rest;
+            p.position += p.velocity * rest;
         }
     }
     started_ = true;

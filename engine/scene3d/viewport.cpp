@@ -98,6 +98,11 @@ void Viewport::exit_tree() {
     draw_hook_ = 0;
 }
 
+const Node& Viewport::world_root() const {
+    if (main_ && tree() != nullptr) return *tree()->root();
+    return *this;
+}
+
 Renderer* Viewport::renderer() const {
     if (renderer_ != nullptr || main_) return renderer_;
     const Viewport* main = main_of(tree());
@@ -120,7 +125,7 @@ Camera3D* Viewport::camera() const {
         return chosen;
     }
     Camera3D* first = nullptr;
-    const Node& world = main_ && tree() != nullptr ? *tree()->root() : *this;
+    const Node& world = world_root();
     walk_world(world, [&](const Node& node) {
         if (first != nullptr) return false;
         if (auto* cam = dynamic_cast<const Camera3D*>(&node)) first = const_cast<Camera3D*>(cam);
@@ -134,7 +139,7 @@ void Viewport::set_camera(Camera3D* camera) { camera_ = Weak<Camera3D>(camera); 
 const Environment* Viewport::environment() const {
     if (const Camera3D* cam = camera(); cam != nullptr && cam->environment) return cam->environment.get();
     const Environment* found = nullptr;
-    const Node& world = main_ && tree() != nullptr ? *tree()->root() : *this;
+    const Node& world = world_root();
     walk_world(world, [&](const Node& node) {
         if (found != nullptr) return false;
         if (auto* we = dynamic_cast<const WorldEnvironment*>(&node); we != nullptr && we->environment) {
@@ -159,7 +164,7 @@ void Viewport::collect(RenderFrame& frame) const {
     const Camera3D* cam = camera();
     if (cam == nullptr) return;                 // nothing to look through: background only
     frame.camera = cam->camera_data(aspect());
-    const Node& world = main_ && tree() != nullptr ? *tree()->root() : *this;
+    const Node& world = world_root();
     collect_branch(world, Transform3D(), false, frame);
 }
 
@@ -199,7 +204,7 @@ void Viewport::draw() {
     Renderer* r = renderer();
     if (r == nullptr) return;
     r->begin_frame();
-    Node& world = main_ && tree() != nullptr ? *tree()->root() : *this;
+    Node& world = const_cast<Node&>(world_root());
     draw_offscreen_views(world, *r);
     if (main_ || update_mode != ViewUpdate::DISABLED) {
         render_self(*r);

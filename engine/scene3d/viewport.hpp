@@ -75,6 +75,8 @@ protected:
     void exit_tree() override;
 
 private:
+    // The main view's world is the whole tree; an off-screen view's is its own children.
+    const Node& world_root() const;
     void render_self(Renderer& renderer);
     void draw_offscreen_views(Node& node, Renderer& renderer);
 
