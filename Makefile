@@ -17,6 +17,7 @@ build: configure
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	@cat $(BUILD)/test_output/web_figures.txt 2>/dev/null || true
 
 play: build
 	./$(BUILD)/vostrel

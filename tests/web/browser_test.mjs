@@ -1,0 +1,228 @@
+// The web build in a real browser: serves web_build/ on 127.0.0.1, opens it in headless Chromium, waits
+// until the program reports its first drawn frame, checks pixels of the box and the text in a screenshot,
+// then clicks the button and checks that the page heard of it. Prints the download sizes and the time
+// from page load to the first frame.
+//
+// Usage: node browser_test.mjs SOURCE_DIR OUTPUT_DIR
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const [sourceDir, outputDir] = process.argv.slice(2);
+const webRoot = path.join(sourceDir, 'web_build');
+const require = createRequire(path.join(sourceDir, 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+const VIEW = { width: 960, height: 540 };
+const FIRST_FRAME_TIMEOUT_MS = 120000;
+const failures = [];
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// ---- a static file server for web_build/, on the loopback address only ----
+const MIME = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.json': 'application/json',
+};
+
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    let name = decodeURIComponent(url.pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.resolve(root, '.' + name);
+    const inside = file === root || file.startsWith(root + path.sep);
+    if (request.method !== 'GET' || !inside || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(request.method === 'GET' ? 404 : 405);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium's screenshots are) ----
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, colorType = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unsupported PNG layout');
+      colorType = body[9];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = colorType === 6 ? 4 : colorType === 2 ? 3 : 0;
+  if (channels === 0) throw new Error(`unsupported PNG colour type ${colorType}`);
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 0xff;
+    }
+  }
+  return {
+    width,
+    height,
+    at(x, y) {
+      const i = (Math.round(y) * width + Math.round(x)) * channels;
+      return [pixels[i], pixels[i + 1], pixels[i + 2]];
+    },
+  };
+}
+
+const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
+const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
+
+// ---- the checks ----
+function checkPicture(image, layout) {
+  check(image.width === VIEW.width && image.height === VIEW.height,
+    `the screenshot is ${VIEW.width}x${VIEW.height} (${image.width}x${image.height})`);
+
+  // The box: its sunlit face is brighter than its shaded face, and both are the box's own warm colour.
+  const lit = image.at(...layout.box_lit);
+  const shaded = image.at(...layout.box_shaded);
+  check(lit[0] > lit[2] + 40, `the box's lit face is warm (${hex(lit)} at ${layout.box_lit})`);
+  check(luma(lit) > luma(shaded) + 15,
+    `the box's lit face is brighter than its shaded face (${hex(lit)} against ${hex(shaded)})`);
+
+  // The shadow: the ground behind the box, away from the sun, is darker than open ground.
+  if (layout.shadow && layout.ground) {
+    const shadow = image.at(...layout.shadow);
+    const ground = image.at(...layout.ground);
+    check(luma(ground) > luma(shadow) + 15,
+      `the box casts a shadow on the ground (${hex(shadow)} against open ground ${hex(ground)})`);
+  }
+
+  // The text: inside its rectangle some pixels have the text's colour and most have the background's:
+  // glyphs, neither nothing nor a filled block.
+  const [tx, ty, tw, th] = layout.text;
+  const ink = layout.text_color;
+  let inked = 0;
+  for (let y = ty; y < ty + th; y++) {
+    for (let x = tx; x < tx + tw; x++) {
+      const c = image.at(x, y);
+      if (Math.abs(c[0] - ink[0]) + Math.abs(c[1] - ink[1]) + Math.abs(c[2] - ink[2]) < 60) inked++;
+    }
+  }
+  const share = inked / (tw * th);
+  check(share > 0.08 && share < 0.7,
+    `the line of text is drawn: ${(share * 100).toFixed(1)} % of its rectangle has the text colour`);
+}
+
+async function main() {
+  fs.mkdirSync(outputDir, { recursive: true });
+  fs.rmSync(path.join(outputDir, 'web_figures.txt'), { force: true });
+  const server = await serve(path.resolve(webRoot));
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vostrel-chromium-'));
+  const root = process.getuid?.() === 0;
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+  if (root) args.push('--no-sandbox');       // Chromium refuses to start as root with its sandbox on
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.VOSTREL_CHROMIUM,
+    headless: true,
+    chromiumSandbox: !root,
+    args,
+    viewport: VIEW,
+  });
+  const log = [];
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    page.on('console', (message) => log.push(`[console] ${message.text()}`));
+    page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
+
+    await page.goto(url);
+    await page.waitForFunction(
+      () => window.vostrelBoot && window.vostrelBoot.marks.some((m) => m.label === 'first_frame'),
+      null, { timeout: FIRST_FRAME_TIMEOUT_MS });
+    const mark = await page.evaluate(() => window.vostrelBoot.marks.find((m) => m.label === 'first_frame'));
+    const layout = JSON.parse(mark.detail);
+
+    const shot = path.join(outputDir, 'web_demo.png');
+    const picture = decodePng(await page.screenshot({ path: shot }));
+    console.log(`[web] screenshot: ${shot}`);
+    checkPicture(picture, layout);
+
+    // The button: a click inside it reaches the program, which tells the page and redraws it pressed.
+    const [bx, by, bw, bh] = layout.button;
+    const before = picture.at(bx + 6, by + 6);
+    await page.mouse.click(bx + bw / 2, by + bh / 2);
+    let heard = true;
+    try {
+      await page.waitForFunction(() => window.vostrelBoot.notes.includes('button pressed 1'), null,
+        { timeout: 10000 });
+    } catch {
+      heard = false;
+    }
+    check(heard, 'the page heard the button press ("button pressed 1")');
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const pressedShot = path.join(outputDir, 'web_demo_pressed.png');
+    const after = decodePng(await page.screenshot({ path: pressedShot })).at(bx + 6, by + 6);
+    check(luma(after) !== luma(before) || hex(after) !== hex(before),
+      `the button is drawn pressed (${hex(before)} became ${hex(after)})`);
+
+    const size = (name) => fs.statSync(path.join(webRoot, name)).size / 1024;
+    const program = layout.program || 'vostrel_demo';
+    // CTest hides a passing test's output: the figures also go to a file that `make test` prints.
+    const figures = `[web] figures: ${program}.wasm ${size(program + '.wasm').toFixed(1)} KiB, ` +
+      `${program}.data ${size(program + '.data').toFixed(1)} KiB, ` +
+      `${program}.js ${size(program + '.js').toFixed(1)} KiB; ` +
+      `first frame ${mark.page_ms} ms after page load (headless Chromium, SwiftShader WebGL 2)`;
+    console.log(figures);
+    fs.writeFileSync(path.join(outputDir, 'web_figures.txt'), figures + '\n');
+  } catch (error) {
+    failures.push(String(error && error.message || error));
+    console.log(`FAIL ${error && error.message || error}`);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (failures.length > 0) {
+    console.log(log.join('\n'));
+    console.log(`[web] ${failures.length} browser check(s) failed`);
+    process.exit(1);
+  }
+}
+
+await main();
