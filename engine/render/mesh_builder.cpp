@@ -1,5 +1,6 @@
 #include "engine/render/mesh_builder.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -19,10 +20,11 @@ struct VertexKey {
 
 struct VertexKeyHash {
     size_t operator()(const VertexKey& k) const {
-        size_t h = 1469598103934665603ull;
+        // 64-bit FNV-1a, folded to size_t, which is 32 bits in the web build.
+        uint64_t h = 1469598103934665603ull;
         const auto* bytes = reinterpret_cast<const unsigned char*>(k.v);
         for (size_t i = 0; i < sizeof(k.v); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-        return h;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 
