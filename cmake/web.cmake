@@ -18,6 +18,7 @@ foreach(line IN LISTS web_deps_lines)
     string(REGEX REPLACE "=.*" "" name "${line}")
     string(REGEX REPLACE "^[^=]*=" "" prefix "${line}")
     set(VOSTREL_WEB_PREFIX_${name} ${prefix})
+    list(APPEND VOSTREL_WEB_LIBRARIES ${name})
     # The toolchain searches only below its roots: each prefix becomes one.
     list(APPEND CMAKE_FIND_ROOT_PATH ${prefix})
     list(APPEND CMAKE_PREFIX_PATH ${prefix})
@@ -25,6 +26,14 @@ endforeach()
 # emscripten's own SDL2 package stands for its download-only port: ours is the one to find.
 set(SDL2_DIR ${VOSTREL_WEB_PREFIX_sdl2}/lib/cmake/SDL2 CACHE PATH "" FORCE)
 set(OPENSSL_ROOT_DIR ${VOSTREL_WEB_PREFIX_openssl})
+# pkg-config must see the WebAssembly libraries only, never the host's.
+set(web_pkgconfig_dirs)
+foreach(name IN LISTS VOSTREL_WEB_LIBRARIES)
+    list(APPEND web_pkgconfig_dirs ${VOSTREL_WEB_PREFIX_${name}}/lib/pkgconfig)
+endforeach()
+list(JOIN web_pkgconfig_dirs ":" web_pkgconfig_path)
+set(ENV{PKG_CONFIG_LIBDIR} "${web_pkgconfig_path}")
+set(ENV{PKG_CONFIG_PATH} "")
 set(OPENSSL_USE_STATIC_LIBS TRUE)
 
 # Header-only libraries come from the host's Debian packages. Only their own folders are staged, so that

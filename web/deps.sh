@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries that the web build links (fmt, SDL2, FreeType, OpenSSL's libcrypto) for WebAssembly
+# Builds the libraries that the web build links (fmt, SDL2, FreeType, HarfBuzz, OpenSSL's libcrypto) for WebAssembly
 # from Debian's own source packages. Each is built once per source version and recipe into a cache outside
 # the clone, so later builds only look them up; from an empty cache the first build takes a few minutes.
 # Prints "NAME=PREFIX" per library on standard output; progress goes to standard error.
@@ -95,17 +95,21 @@ fi
 touch "$apt_dir/unfetchable"
 
 # ---- one library: unpack its source package, build it with the given recipe, install into the cache ----
-# build_library NAME SOURCE_PACKAGE RECIPE_FUNCTION: prints NAME=PREFIX.
+# build_library NAME SOURCE_PACKAGE RECIPE_FUNCTION [PREFIX_OF_A_DEPENDENCY...]: prints NAME=PREFIX and
+# sets built_prefix. The recipe runs as RECIPE_FUNCTION PREFIX DEPENDENCY_PREFIXES...
 build_library() {
     local name=$1 package=$2 recipe_fn=$3
+    shift 3
+    local dependencies=("$@")
     local recipe version prefix work src started
-    recipe=$(declare -f "$recipe_fn" | sha256sum | cut -c1-8)
+    # The key covers the recipe's text and what it was built against.
+    recipe=$( (declare -f "$recipe_fn"; printf '%s\n' "${dependencies[@]}") | sha256sum | cut -c1-8)
     local versions
     mapfile -t versions < <(source_versions "$package")
     [[ ${#versions[@]} -gt 0 && -n "${versions[0]}" ]] || { say "no source package $package in the lists"; exit 1; }
     for version in "${versions[@]}"; do
         prefix="$cache/$name-$version-em$emcc_version-$recipe"
-        if [[ -f "$prefix/.done" ]]; then echo "$name=$prefix"; return; fi
+        if [[ -f "$prefix/.done" ]]; then echo "$name=$prefix"; built_prefix=$prefix; return; fi
         grep -qxF "$package=$version" "$apt_dir/unfetchable" && continue
         mkdir -p "$cache/locks"
         exec 9> "$cache/locks/${prefix##*/}"
@@ -125,8 +129,8 @@ build_library() {
             started=$SECONDS
             src=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
             # A fresh shell, so that errexit holds inside the recipe (it is off inside an "if" condition).
-            if ! bash -euo pipefail -c "$(declare -f "$recipe_fn"); cd \"\$1\"; $recipe_fn \"\$2\"" \
-                    recipe "$src" "$prefix" >"$work/build.log" 2>&1; then
+            if ! bash -euo pipefail -c "$(declare -f "$recipe_fn"); cd \"\$1\"; shift; $recipe_fn \"\$@\"" \
+                    recipe "$src" "$prefix" "${dependencies[@]}" >"$work/build.log" 2>&1; then
                 tail -n 40 "$work/build.log" >&2
                 say "building $name failed; the whole log is $work/build.log"
                 exit 1
@@ -137,6 +141,7 @@ build_library() {
         fi
         exec 9>&-
         echo "$name=$prefix"
+        built_prefix=$prefix
         return
     done
     say "no version of $package could be fetched"
@@ -166,6 +171,15 @@ recipe_fmt() {
     cmake --install build-wasm
 }
 
+# Shaping with FreeType's faces; argument 2 is FreeType's prefix.
+recipe_harfbuzz() {
+    emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$1" \
+        -DCMAKE_PREFIX_PATH="$2" -DCMAKE_FIND_ROOT_PATH="$2" -DBUILD_SHARED_LIBS=OFF \
+        -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF
+    cmake --build build-wasm -j "$jobs"
+    cmake --install build-wasm
+}
+
 # libcrypto alone (digests, random bytes): no assembly, threads, sockets or loadable modules in a page.
 recipe_openssl() {
     # Plain Configure and make: emconfigure's settings make OpenSSL prefix its compiler name twice.
@@ -182,4 +196,5 @@ recipe_openssl() {
 build_library fmt fmtlib recipe_fmt
 build_library sdl2 libsdl2 recipe_sdl2
 build_library freetype freetype recipe_freetype
+build_library harfbuzz harfbuzz recipe_harfbuzz "$built_prefix"
 build_library openssl openssl recipe_openssl

@@ -211,7 +211,7 @@ size_t TcpStream::available_bytes() const { return 0; }
 long TcpStream::read(std::string&, size_t) { return -1; }
 long TcpStream::write(std::string_view) { return -1; }
 void TcpStream::shutdown_send() {}
-void TcpStream::disconnect() {}
+void TcpStream::disconnect() { fd_ = -1; }
 std::string TcpStream::remote_address() const { return ""; }
 TcpServer::~TcpServer() = default;
 NetError TcpServer::listen(uint16_t, const std::string&) { return NetError::UNAVAILABLE; }
