@@ -65,10 +65,14 @@ void frame(void* arg) {
         engine::page_eval("window.vostrelBoot&&window.vostrelBoot.mark(\"first_frame\",{src:'demo',detail:" +
                           engine::js_string_literal(fmt::format(
                               "{{\"box_lit\":[{},{}],\"box_shaded\":[{},{}],\"text\":[40,40,{},28],"
-                              "\"text_color\":[255,255,255],\"button\":[{},{},{},{}]}}",
+                              "\"text_color\":[255,255,255],\"button\":[{},{},{},{}],\"query\":{},\"protocol\":{},"
+                              "\"host\":{}}}",
                               demo.box_rect.x + 100, demo.box_rect.y + 80, demo.box_rect.x + demo.box_rect.w + 30,
                               demo.box_rect.y + 80, demo::text_width(demo.text) * 4, demo.button_rect.x,
-                              demo.button_rect.y, demo.button_rect.w, demo.button_rect.h)) + "})");
+                              demo.button_rect.y, demo.button_rect.w, demo.button_rect.h,
+                              engine::js_string_literal(engine::page_query_string()),
+                              engine::js_string_literal(engine::page_protocol()),
+                              engine::js_string_literal(engine::page_host_name()))) + "})");
     }
 }
 

@@ -152,7 +152,8 @@ async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   fs.rmSync(path.join(outputDir, 'web_figures.txt'), { force: true });
   const server = await serve(path.resolve(webRoot));
-  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const query = 'perf&name=d%C3%A9mo';
+  const url = `http://127.0.0.1:${server.address().port}/index.html?${query}`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vostrel-chromium-'));
   const root = process.getuid?.() === 0;
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -177,6 +178,10 @@ async function main() {
       null, { timeout: FIRST_FRAME_TIMEOUT_MS });
     const mark = await page.evaluate(() => window.vostrelBoot.marks.find((m) => m.label === 'first_frame'));
     const layout = JSON.parse(mark.detail);
+    // The page bridge: the program reads the page's address through it.
+    check(layout.query === query && layout.protocol === 'http:' && layout.host === '127.0.0.1',
+      `the program sees the page address (query "${layout.query}", protocol "${layout.protocol}", ` +
+      `host "${layout.host}")`);
 
     const shot = path.join(outputDir, 'web_demo.png');
     const picture = decodePng(await page.screenshot({ path: shot }));
