@@ -155,9 +155,6 @@ void assign(Array& out, const Variant& v) {
     out = v.is_array() ? v.as_array() : Array();
 }
 
-template <class T>
-constexpr bool is_container_v = std::is_same_v<T, Dictionary> || std::is_same_v<T, Array>;
-
 // A record value that restore_monster would skip: a container key holding another type.
 template <class T>
 bool has_wrong_container(const Variant& v) {
