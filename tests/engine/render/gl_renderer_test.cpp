@@ -1,0 +1,287 @@
+// Picture tests of the GL back end: known scenes drawn offscreen with Mesa's software OpenGL
+// (SDL_VIDEODRIVER=offscreen), checked pixel by pixel and saved as PNG for a person to look at.
+#include "engine/render/renderer.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/primitives.hpp"
+#include "engine/scene3d/camera3d.hpp"
+#include "engine/scene3d/cpu_particles.hpp"
+#include "engine/scene3d/light3d.hpp"
+#include "engine/scene3d/mesh_instance.hpp"
+#include "engine/scene3d/viewport.hpp"
+#include "engine/scene3d/world_environment.hpp"
+
+namespace engine {
+namespace {
+
+constexpr int WIDTH = 320, HEIGHT = 240;
+
+float luma(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+std::shared_ptr<StandardMaterial> lit(Color color) {
+    auto m = std::make_shared<StandardMaterial>();
+    m->albedo_color = color;
+    m->roughness = 0.9f;
+    return m;
+}
+
+std::shared_ptr<StandardMaterial> flat(Color color) {
+    auto m = lit(color);
+    m->shading_mode = ShadingMode::UNSHADED;
+    return m;
+}
+
+class GlPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowSettings settings;
+        settings.width = WIDTH;
+        settings.height = HEIGHT;
+        settings.hidden = true;
+        settings.resizable = false;
+        if (!window_.open(settings)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (offscreen driver)";
+        renderer_ = make_gl_renderer();
+        if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
+        view_ = tree_.root()->add_child(std::make_unique<Viewport>("Main"));
+        view_->set_main(true);
+        view_->set_renderer(renderer_.get());
+        view_->set_size(window_.width(), window_.height());
+        view_->clear_color = Color{0, 0, 0, 1};
+        scene_ = tree_.root()->add_child(std::make_unique<Node3D>("Scene"));
+        camera_ = scene_->add_child(std::make_unique<Camera3D>());
+        env_ = scene_->add_child(std::make_unique<WorldEnvironment>())->environment.get();
+        env_->background_mode = BackgroundMode::COLOR;
+        env_->background_color = Color{0, 0, 0, 1};
+        env_->ambient_light_source = AmbientSource::COLOR;
+        env_->ambient_light_color = Color{0.2f, 0.2f, 0.2f, 1};
+    }
+
+    void TearDown() override {
+        // The renderer's GL objects go before the context that owns them.
+        tree_.root()->remove_child(view_);
+        renderer_.reset();
+        window_.close();
+    }
+
+    // Draws one frame and reads it back; saved as <name>.png under the test output folder.
+    Image draw(const std::string& name) {
+        tree_.step(1.0 / 60);
+        Image image;
+        EXPECT_TRUE(view_->capture(image));
+        const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
+        const std::filesystem::path folder = std::filesystem::path(dir != nullptr ? dir : "test_output") / "render";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(image.save_png((folder / (name + ".png")).string()));
+        return image;
+    }
+
+    Color at(const Image& image, Vector3 world) const {
+        const Vector2 p = camera_->project_to_screen(world);
+        return image.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    MeshInstance3D* add_mesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vector3 position) {
+        auto* node = scene_->add_child(std::make_unique<MeshInstance3D>());
+        node->set_mesh(std::move(mesh));
+        node->material_override = std::move(material);
+        node->set_position(position);
+        return node;
+    }
+
+    Window window_;
+    std::unique_ptr<Renderer> renderer_;
+    SceneTree tree_;
+    Viewport* view_ = nullptr;
+    Node3D* scene_ = nullptr;
+    Camera3D* camera_ = nullptr;
+    Environment* env_ = nullptr;
+};
+
+TEST_F(GlPicture, SunLightsOneSideOfABoxAndItsShadowFallsOnTheGround) {
+    camera_->look_at_from_position(Vector3(3, 2.5f, 4), Vector3(0, 0.4f, 0));
+    add_mesh(make_plane(Vector2(12, 12)), lit(Color{0.8f, 0.8f, 0.8f, 1}), Vector3(0));
+    add_mesh(make_box(Vector3(1)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(0, 0.5f, 0));
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    const Vector3 travel = glm::normalize(Vector3(1, -1, -0.5f));
+    sun->look_at_from_position(Vector3(0), travel);
+    sun->shadow_enabled = true;
+    sun->light_energy = 1.2f;
+    const Image image = draw("sun_and_shadow");
+
+    const Color sun_face = at(image, Vector3(0, 0.5f, 0.5f));    // +Z faces the sun a little
+    const Color top = at(image, Vector3(0, 1.0f, 0));            // faces it more
+    const Color shade_face = at(image, Vector3(0.5f, 0.5f, 0));  // +X faces away
+    EXPECT_GT(luma(sun_face), luma(shade_face) + 0.15f);
+    EXPECT_GT(luma(top), luma(sun_face));
+    // The ground behind the box, away from the sun, lies in its shadow; open ground nearby does not.
+    const Color shadowed = at(image, Vector3(1.0f, 0, -0.4f));
+    const Color open = at(image, Vector3(1.0f, 0, 1.2f));
+    EXPECT_GT(luma(open), luma(shadowed) + 0.2f);
+    EXPECT_GT(luma(shadowed), 0.02f);                            // ambient light still reaches it
+    EXPECT_GT(renderer_->stats().draw_calls, 0);
+}
+
+TEST_F(GlPicture, DepthFogDarkensFarObjects) {
+    camera_->look_at_from_position(Vector3(0, 1, 0), Vector3(0, 1, -10));
+    camera_->far = 200;
+    add_mesh(make_box(Vector3(1.5f)), flat(Color{1, 1, 1, 1}), Vector3(-1.5f, 1, -5));
+    add_mesh(make_box(Vector3(10)), flat(Color{1, 1, 1, 1}), Vector3(15, 1, -45));
+    env_->fog_enabled = true;
+    env_->fog_mode = FogMode::DEPTH;
+    env_->fog_density = 1.0f;
+    env_->fog_depth_begin = 2;
+    env_->fog_depth_end = 60;
+    env_->fog_light_color = Color{0, 0, 0, 1};
+    const Image image = draw("fog");
+    const float near_box = luma(at(image, Vector3(-1.5f, 1, -4.25f)));
+    const float far_box = luma(at(image, Vector3(15, 1, -40)));
+    EXPECT_GT(near_box, 0.85f);
+    EXPECT_LT(far_box, near_box - 0.3f);
+    EXPECT_GT(far_box, 0.05f);                       // not gone entirely at this depth
+    env_->fog_enabled = false;
+    EXPECT_GT(luma(at(draw("fog_off"), Vector3(15, 1, -40))), 0.95f);
+}
+
+TEST_F(GlPicture, AlphaBlendedQuadBlendsWithWhatIsBehind) {
+    camera_->look_at_from_position(Vector3(0, 0, 5), Vector3(0));
+    add_mesh(make_quad(Vector2(4, 4)), flat(Color{1, 0, 0, 1}), Vector3(0, 0, -1));
+    auto glass = flat(Color{0, 0, 1, 0.5f});
+    glass->transparency = Transparency::ALPHA;
+    add_mesh(make_quad(Vector2(1.5f, 1.5f)), glass, Vector3(0.5f, 0, 0));
+    // Drawn in any order of the tree, the transparent one still goes last.
+    scene_->add_child(std::make_unique<Node3D>());
+    const Image image = draw("alpha_blend");
+    const Color mixed = at(image, Vector3(0.5f, 0, 0));
+    EXPECT_NEAR(mixed.r, 0.5f, 0.03f);
+    EXPECT_NEAR(mixed.b, 0.5f, 0.03f);
+    EXPECT_NEAR(mixed.g, 0.0f, 0.02f);
+    const Color red = at(image, Vector3(-1.5f, 0, -1));
+    EXPECT_NEAR(red.r, 1.0f, 0.02f);
+    EXPECT_NEAR(red.b, 0.0f, 0.02f);
+}
+
+TEST_F(GlPicture, InstancedGridShowsEveryInstance) {
+    camera_->projection = Projection::ORTHOGONAL;
+    camera_->size = 9;
+    camera_->look_at_from_position(Vector3(0, 10, 0), Vector3(0), Vector3(0, 0, -1));
+    auto grid = std::make_shared<MultiMesh>();
+    auto white = flat(Color{1, 1, 1, 1});
+    white->vertex_color_use_as_albedo = true;
+    grid->mesh = make_box(Vector3(0.5f));
+    grid->mesh->set_surface_material(0, white);
+    grid->use_colors = true;
+    grid->set_instance_count(64);
+    for (int i = 0; i < 64; ++i) {
+        const Vector3 p((i % 8 - 3.5f) * 1.0f, 0, (i / 8 - 3.5f) * 1.0f);
+        grid->set_instance_transform(i, Transform3D(Basis(1.0f), p));
+        grid->set_instance_color(i, i % 2 == 0 ? Color{1, 1, 0, 1} : Color{0, 1, 1, 1});
+    }
+    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
+    node->multimesh = grid;
+    const Image image = draw("instanced_grid");
+    for (int i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        const Transform3D t = grid->instance_transform(i);
+        const Color c = at(image, t.origin + Vector3(0, 0.25f, 0));
+        EXPECT_GT(c.g, 0.9f);
+        EXPECT_NEAR(c.r, i % 2 == 0 ? 1.0f : 0.0f, 0.05f);
+        // Between instances: background.
+        EXPECT_LT(luma(at(image, t.origin + Vector3(0.5f, 0, 0.5f))), 0.05f);
+    }
+    EXPECT_EQ(renderer_->stats().draw_calls, 1);
+    EXPECT_EQ(renderer_->stats().primitives, 64 * 12);
+}
+
+TEST_F(GlPicture, ParticleBurstShowsItsParticles) {
+    camera_->look_at_from_position(Vector3(0, 1, 6), Vector3(0, 1, 0));
+    auto* burst = scene_->add_child(std::make_unique<CPUParticles3D>());
+    burst->amount = 16;
+    burst->one_shot = true;
+    burst->explosiveness = 1;
+    burst->lifetime = 1;
+    burst->mesh = make_sphere(0.08f, 0.16f, 6, 8);
+    burst->material_override = flat(Color{1, 0.9f, 0.2f, 1});
+    burst->direction = Vector3(0, 1, 0);
+    burst->spread = 70;
+    burst->initial_velocity_min = 2;
+    burst->initial_velocity_max = 3;
+    burst->gravity = Vector3(0, -2, 0);
+    burst->set_position(Vector3(0, 0.5f, 0));
+    for (int i = 0; i < 4; ++i) tree_.step(0.1);     // spread out, still in the air
+    const Image image = draw("particle_burst");
+    ASSERT_EQ(burst->alive_count(), 16);
+    for (const Vector3& p : burst->particle_positions()) EXPECT_GT(at(image, p).r, 0.8f);
+    int lit_pixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) lit_pixels += image.pixel(x, y).r > 0.5f ? 1 : 0;
+    }
+    EXPECT_GT(lit_pixels, 16 * 4);
+}
+
+TEST_F(GlPicture, OffscreenViewWithTransparentBackgroundReadsBack) {
+    auto* preview = tree_.root()->add_child(std::make_unique<Viewport>("Preview"));
+    preview->set_size(110, 100);
+    preview->transparent_background = true;
+    preview->msaa = 2;
+    auto* cam = preview->add_child(std::make_unique<Camera3D>());
+    cam->look_at_from_position(Vector3(0, 0, 3), Vector3(0));
+    auto* ball = preview->add_child(std::make_unique<MeshInstance3D>());
+    ball->set_mesh(make_sphere(0.8f, 1.6f, 16, 24));
+    ball->material_override = flat(Color{0, 1, 0, 1});
+    // The main world draws a sky: the preview must not show it.
+    auto sky = std::make_shared<ProceduralSkyMaterial>();
+    env_->background_mode = BackgroundMode::SKY;
+    env_->sky = sky;
+    const Image main = draw("sky_main_view");
+    EXPECT_GT(main.pixel(WIDTH / 2, 2).b, main.pixel(WIDTH / 2, 2).r);       // the zenith is bluer
+    Image image;
+    ASSERT_TRUE(preview->capture(image));
+    ASSERT_EQ(image.width(), 110);
+    const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
+    image.save_png((std::filesystem::path(dir != nullptr ? dir : "test_output") / "render" / "offscreen_view.png").string());
+    EXPECT_EQ(image.pixel(2, 2).a, 0.0f);
+    const Color centre = image.pixel(55, 50);
+    EXPECT_EQ(centre.a, 1.0f);
+    EXPECT_GT(centre.g, 0.95f);
+    // Multisampling softens the ball's edge: some pixels there are partly covered.
+    int partial = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const float a = image.pixel(x, y).a;
+            partial += (a > 0.05f && a < 0.95f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 0);
+}
+
+TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
+    camera_->look_at_from_position(Vector3(0, 8, 0.01f), Vector3(0), Vector3(0, 0, -1));
+    env_->ambient_light_color = Color{0, 0, 0, 1};
+    add_mesh(make_plane(Vector2(20, 20)), lit(Color{1, 1, 1, 1}), Vector3(0));
+    auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+    lamp->set_position(Vector3(-3, 1, 0));
+    lamp->omni_range = 3;
+    lamp->light_energy = 2;
+    auto* spot = scene_->add_child(std::make_unique<SpotLight3D>());
+    spot->look_at_from_position(Vector3(3, 3, 0), Vector3(3, 0, 0), Vector3(0, 0, -1));
+    spot->spot_range = 18;
+    spot->spot_angle = 20;
+    spot->light_energy = 4;
+    const Image image = draw("omni_and_spot");
+    EXPECT_GT(luma(at(image, Vector3(-3, 0, 0))), 0.3f);
+    EXPECT_LT(luma(at(image, Vector3(-3, 0, 3.5f))), 0.01f);     // beyond the omni range
+    EXPECT_GT(luma(at(image, Vector3(3, 0, 0))), 0.3f);
+    EXPECT_LT(luma(at(image, Vector3(3, 0, 2.5f))), 0.01f);      // outside the cone
+}
+
+}  // namespace
+}  // namespace engine
