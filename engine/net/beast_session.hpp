@@ -3,6 +3,10 @@
 // Everything runs inside the owning transport's poll(); nothing here blocks or starts a thread.
 #pragma once
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -10,11 +14,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include "engine/core/log.hpp"
 #include "engine/net/websocket_transport.hpp"
@@ -67,8 +66,8 @@ class SessionBase {
 public:
     virtual ~SessionBase() = default;
     virtual bool send(std::string message) = 0;
-    virtual void close() = 0;       // graceful: flush, close handshake; reports nothing
-    virtual void abort() = 0;       // drop the socket now; reports nothing
+    virtual void close() = 0;  // graceful: flush, close handshake; reports nothing
+    virtual void abort() = 0;  // drop the socket now; reports nothing
     virtual bool is_open() const = 0;
     virtual bool is_done() const = 0;
     virtual size_t queued_bytes() const = 0;
@@ -96,7 +95,7 @@ public:
         timeout.keep_alive_pings = true;
         ws_.set_option(timeout);
         ws_.binary(true);
-        ws_.read_message_max(core_.limits.hard_message_bytes);
+        ws_.read_message_max(0);  // the read loop enforces both caps itself, reading in bounded chunks
         state_ = State::OPEN;
         core_.push(TransportEventType::OPENED, id_);
         start_read();
@@ -158,16 +157,13 @@ private:
         const size_t max = core_.limits.max_message_bytes;
         // Read at most one byte past the cap, so that an oversized message is seen without holding it.
         const size_t limit = discarding_ ? DISCARD_CHUNK : max + 1 - inbox_.size();
-        ws_.async_read_some(inbox_, limit, [self = this->shared_from_this()](error_code ec, size_t) {
-            self->on_read(ec);
-        });
+        ws_.async_read_some(inbox_, limit,
+                            [self = this->shared_from_this()](error_code ec, size_t) { self->on_read(ec); });
     }
 
     void on_read(error_code ec) {
         if (state_ == State::DONE) return;
         if (ec) {
-            if (ec == websocket::error::message_too_big && state_ == State::OPEN)
-                core_.push(TransportEventType::OVERSIZED, id_, {}, core_.limits.hard_message_bytes + 1);
             lost();
             return;
         }
@@ -183,6 +179,13 @@ private:
         if (discarding_) {
             discarded_ += inbox_.size();
             inbox_.clear();
+            if (discarded_ > core_.limits.hard_message_bytes) {
+                log_warn("[net] connection {} sent a message of more than {} bytes; closed", id_,
+                         core_.limits.hard_message_bytes);
+                core_.push(TransportEventType::OVERSIZED, id_, {}, discarded_);
+                lost();
+                return;
+            }
         }
         if (ws_.is_message_done()) {
             if (discarding_) {
@@ -201,9 +204,8 @@ private:
 
     void start_write() {
         writing_ = true;
-        ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](error_code ec, size_t) {
-            self->on_write(ec);
-        });
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = this->shared_from_this()](error_code ec, size_t) { self->on_write(ec); });
     }
 
     void on_write(error_code ec) {
@@ -223,9 +225,8 @@ private:
     }
 
     void start_close() {
-        ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](error_code) {
-            self->abort();
-        });
+        ws_.async_close(websocket::close_code::normal,
+                        [self = this->shared_from_this()](error_code) { self->abort(); });
     }
 
     // The link ended without us asking: report it once when it had been open.

@@ -18,7 +18,9 @@ const RemoteMethod* find_method(Node& node, std::string_view name) {
     return receiver != nullptr ? receiver->remote_methods().find(name) : nullptr;
 }
 
-const char* delivery_name(bool unreliable) { return unreliable ? "unreliable" : "reliable"; }
+const char* delivery_name(bool unreliable) {
+    return unreliable ? "unreliable" : "reliable";
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ Multiplayer::Multiplayer(SceneTree& tree, MultiplayerSettings settings)
         FrameStage::INPUT, [this](double, double real_delta) { poll(real_delta); }, 0, this);
 }
 
-Multiplayer::~Multiplayer() { close(); }
+Multiplayer::~Multiplayer() {
+    close();
+}
 
 NetError Multiplayer::listen(uint16_t port, const std::string& bind_address) {
     if (transport_ != nullptr) return NetError::ALREADY_ACTIVE;
@@ -69,7 +73,9 @@ bool Multiplayer::is_connected() const {
     return role_ == Role::CLIENT && welcomed_ && is_peer_connected(SERVER_PEER);
 }
 
-uint16_t Multiplayer::port() const { return transport_ != nullptr ? transport_->local_port() : 0; }
+uint16_t Multiplayer::port() const {
+    return transport_ != nullptr ? transport_->local_port() : 0;
+}
 
 std::vector<int> Multiplayer::peers() const {
     std::vector<int> out;
@@ -109,8 +115,9 @@ void Multiplayer::poll(double real_delta) {
     if (transport_ == nullptr) return;
     if (settings_.max_messages_per_second > 0 && real_delta > 0) {
         for (auto& entry : peers_)
-            entry.second.tokens = std::min(settings_.max_message_burst,
-                                           entry.second.tokens + settings_.max_messages_per_second * real_delta);
+            entry.second.tokens =
+                std::min(settings_.max_message_burst,
+                         entry.second.tokens + settings_.max_messages_per_second * real_delta);
     }
     transport_->poll(settings_.handler_budget);
 
@@ -121,7 +128,8 @@ void Multiplayer::poll(double real_delta) {
 
     if (session_ == session && role_ == Role::CLIENT && !welcomed_ && find_peer(SERVER_PEER) != nullptr &&
         clock_ - connect_started_ > settings_.welcome_timeout_seconds) {
-        log_warn("[net] the server did not welcome us within {} s; giving up", settings_.welcome_timeout_seconds);
+        log_warn("[net] the server did not welcome us within {} s; giving up",
+                 settings_.welcome_timeout_seconds);
         close();
         connection_failed.emit();
     }
@@ -245,14 +253,14 @@ void Multiplayer::deliver_call(int from, Peer& peer, Frame& frame) {
     SceneTree* tree = tree_.get();
     Node* node = tree != nullptr && tree->root() != nullptr ? tree->root()->get_node(frame.path) : nullptr;
     if (node == nullptr || node->is_queued_for_deletion()) {
-        ++stats_.missing_path;              // a scene that is still loading here, or already gone
+        ++stats_.missing_path;  // a scene that is still loading here, or already gone
         return;
     }
     const RemoteMethod* method = find_method(*node, frame.method);
     if (method == nullptr) {
         ++stats_.unknown_method;
-        log_warn("[net] peer {} called {} on {}, which has no such remote method; dropped", from, frame.method,
-                 frame.path);
+        log_warn("[net] peer {} called {} on {}, which has no such remote method; dropped", from,
+                 frame.method, frame.path);
         strike(from, peer);
         return;
     }
@@ -276,7 +284,7 @@ void Multiplayer::deliver_call(int from, Peer& peer, Frame& frame) {
         key = frame.path + '\n' + frame.method;
         const auto it = peer.last_sequence.find(key);
         if (it != peer.last_sequence.end() && frame.sequence <= it->second) {
-            ++stats_.stale;                 // a newer one already ran
+            ++stats_.stale;  // a newer one already ran
             return;
         }
     }
@@ -307,7 +315,7 @@ void Multiplayer::strike(int from, Peer& peer) {
         log_warn("[net] the server sent {} bad messages; disconnecting", peer.strikes);
     }
     peer.closing = true;
-    transport_->close_connection(from);     // its CLOSED event ends it like any other disconnect
+    transport_->close_connection(from);  // its CLOSED event ends it like any other disconnect
 }
 
 // ---- sending ----
@@ -344,8 +352,8 @@ bool Multiplayer::rpc_id(int peer, Node& node, std::string_view method, Array ar
     return send_call({peer}, node, method, std::move(args), false);
 }
 
-bool Multiplayer::send_call(const std::vector<int>& targets, Node& node, std::string_view method_name, Array args,
-                            bool run_here) {
+bool Multiplayer::send_call(const std::vector<int>& targets, Node& node, std::string_view method_name,
+                            Array args, bool run_here) {
     const RemoteMethod* method = find_method(node, method_name);
     const std::string path = node.path();
     if (method == nullptr) {

@@ -34,12 +34,12 @@ struct Frame;
 constexpr int SERVER_PEER = 1;
 
 struct MultiplayerSettings {
-    int handler_budget = 512;               // network completions run per frame at most
-    double max_messages_per_second = 120;   // per peer, on average; 0 turns the flood guard off
-    double max_message_burst = 240;         // per peer, at once
-    int max_strikes = 8;                    // bad messages (or flooding seconds) before a peer is dropped
-    size_t unreliable_backlog_bytes = 64 * 1024;   // an unreliable call is skipped for a peer this far behind
-    double welcome_timeout_seconds = 10;    // a server that accepts the socket but never says who we are
+    int handler_budget = 512;              // network completions run per frame at most
+    double max_messages_per_second = 120;  // per peer, on average; 0 turns the flood guard off
+    double max_message_burst = 240;        // per peer, at once
+    int max_strikes = 8;                   // bad messages (or flooding seconds) before a peer is dropped
+    size_t unreliable_backlog_bytes = 64 * 1024;  // an unreliable call is skipped for a peer this far behind
+    double welcome_timeout_seconds = 10;  // a server that accepts the socket but never says who we are
     TransportLimits transport;
 };
 
@@ -55,7 +55,7 @@ struct NetStats {
     uint64_t flood = 0;
     uint64_t missing_path = 0;
     uint64_t stale = 0;
-    uint64_t peers_dropped = 0;             // disconnected for bad messages
+    uint64_t peers_dropped = 0;  // disconnected for bad messages
 };
 
 class Multiplayer : public Object {
@@ -102,21 +102,21 @@ public:
     const NetStats& stats() const { return stats_; }
     const MultiplayerSettings& settings() const { return settings_; }
 
-    Signal<int> peer_connected;             // server: a client arrived (its id)
-    Signal<int> peer_disconnected;          // server: a client left or was dropped
-    Signal<> connected_to_server;           // client: the server accepted us; unique_id() is set
-    Signal<> connection_failed;             // client: the connection could not be made
-    Signal<> server_disconnected;           // client: the connection to the server ended
+    Signal<int> peer_connected;     // server: a client arrived (its id)
+    Signal<int> peer_disconnected;  // server: a client left or was dropped
+    Signal<> connected_to_server;   // client: the server accepted us; unique_id() is set
+    Signal<> connection_failed;     // client: the connection could not be made
+    Signal<> server_disconnected;   // client: the connection to the server ended
 
 private:
     enum class Role { NONE, SERVER, CLIENT };
 
     struct Peer {
-        double tokens = 0;                  // flood guard bucket
+        double tokens = 0;  // flood guard bucket
         double last_flood_report = -1e9;
         int strikes = 0;
         bool closing = false;
-        std::unordered_map<std::string, uint64_t> last_sequence;   // "path\nmethod" -> newest run
+        std::unordered_map<std::string, uint64_t> last_sequence;  // "path\nmethod" -> newest run
     };
 
     void handle(TransportEvent& event);
@@ -133,13 +133,13 @@ private:
     Weak<SceneTree> tree_;
     MultiplayerSettings settings_;
     std::unique_ptr<WebSocketTransport> transport_;
-    uint64_t session_ = 0;                  // changes with every listen, join and close
+    uint64_t session_ = 0;  // changes with every listen, join and close
     Role role_ = Role::NONE;
     int unique_id_ = 0;
     bool welcomed_ = false;
     double connect_started_ = 0;
-    double clock_ = 0;                      // seconds polled so far
-    std::map<int, Peer> peers_;             // server: open clients; client: peer 1 once the socket is open
+    double clock_ = 0;           // seconds polled so far
+    std::map<int, Peer> peers_;  // server: open clients; client: peer 1 once the socket is open
     uint64_t next_sequence_ = 1;
     int remote_sender_ = 0;
     NetStats stats_;

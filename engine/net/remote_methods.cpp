@@ -1,8 +1,8 @@
 #include "engine/net/remote_methods.hpp"
 
-#include <cassert>
-
 #include <fmt/format.h>
+
+#include <cassert>
 
 namespace engine {
 
@@ -10,29 +10,46 @@ namespace {
 
 bool matches(ArgType type, const Variant& value) {
     switch (type) {
-        case ArgType::ANY: return true;
-        case ArgType::BOOL: return value.is_bool();
-        case ArgType::INT: return value.is_int();
-        case ArgType::REAL: return value.is_real() || value.is_int();
-        case ArgType::STRING: return value.is_string();
-        case ArgType::ARRAY: return value.is_array();
-        case ArgType::DICTIONARY: return value.is_dictionary();
+        case ArgType::ANY:
+            return true;
+        case ArgType::BOOL:
+            return value.is_bool();
+        case ArgType::INT:
+            return value.is_int();
+        case ArgType::REAL:
+            return value.is_real() || value.is_int();
+        case ArgType::STRING:
+            return value.is_string();
+        case ArgType::ARRAY:
+            return value.is_array();
+        case ArgType::DICTIONARY:
+            return value.is_dictionary();
     }
     return false;
 }
 
 const char* value_type_name(const Variant& value) {
     switch (value.type()) {
-        case VariantType::NIL: return "null";
-        case VariantType::BOOL: return "bool";
-        case VariantType::INT: return "int";
-        case VariantType::REAL: return "real";
-        case VariantType::STRING: return "string";
-        case VariantType::ARRAY: return "list";
-        case VariantType::DICTIONARY: return "map";
-        case VariantType::VECTOR2: return "vector2";
-        case VariantType::VECTOR3: return "vector3";
-        case VariantType::COLOR: return "color";
+        case VariantType::NIL:
+            return "null";
+        case VariantType::BOOL:
+            return "bool";
+        case VariantType::INT:
+            return "int";
+        case VariantType::REAL:
+            return "real";
+        case VariantType::STRING:
+            return "string";
+        case VariantType::ARRAY:
+            return "list";
+        case VariantType::DICTIONARY:
+            return "map";
+        case VariantType::VECTOR2:
+            return "vector2";
+        case VariantType::VECTOR3:
+            return "vector3";
+        case VariantType::COLOR:
+            return "color";
     }
     return "?";
 }
@@ -41,13 +58,20 @@ const char* value_type_name(const Variant& value) {
 
 const char* arg_type_name(ArgType type) {
     switch (type) {
-        case ArgType::ANY: return "any";
-        case ArgType::BOOL: return "bool";
-        case ArgType::INT: return "int";
-        case ArgType::REAL: return "real";
-        case ArgType::STRING: return "string";
-        case ArgType::ARRAY: return "list";
-        case ArgType::DICTIONARY: return "map";
+        case ArgType::ANY:
+            return "any";
+        case ArgType::BOOL:
+            return "bool";
+        case ArgType::INT:
+            return "int";
+        case ArgType::REAL:
+            return "real";
+        case ArgType::STRING:
+            return "string";
+        case ArgType::ARRAY:
+            return "list";
+        case ArgType::DICTIONARY:
+            return "map";
     }
     return "?";
 }
@@ -56,8 +80,9 @@ ArgCheck check_remote_args(const RemoteMethod& method, Array& args, std::string&
     const size_t declared = method.args.size();
     const size_t required = declared - method.defaults.size();
     if (args.size() < required || args.size() > declared) {
-        why = required == declared ? fmt::format("{} arguments, expected {}", args.size(), declared)
-                                   : fmt::format("{} arguments, expected {} to {}", args.size(), required, declared);
+        why = required == declared
+                  ? fmt::format("{} arguments, expected {}", args.size(), declared)
+                  : fmt::format("{} arguments, expected {} to {}", args.size(), required, declared);
         return ArgCheck::COUNT;
     }
     for (size_t i = 0; i < args.size(); ++i) {
@@ -77,7 +102,8 @@ RemoteMethods& RemoteMethods::add(std::string name, RemoteMode mode, std::vector
                                   RemoteHandler handler, Array defaults) {
     assert(defaults.size() <= args.size() && "more defaults than arguments");
     for (size_t i = 0; i < defaults.size(); ++i) {
-        assert(matches(args[args.size() - defaults.size() + i], defaults[i]) && "a default of the wrong type");
+        assert(matches(args[args.size() - defaults.size() + i], defaults[i]) &&
+               "a default of the wrong type");
         (void)i;
     }
     RemoteMethod method{std::move(name), mode, std::move(args), std::move(defaults), std::move(handler)};

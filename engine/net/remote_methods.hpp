@@ -18,7 +18,7 @@
 namespace engine {
 
 enum class RemoteSender {
-    AUTHORITY,      // only peer 1, the server, may call it
+    AUTHORITY,  // only peer 1, the server, may call it
     ANY_PEER,
 };
 
@@ -32,24 +32,24 @@ enum class Delivery {
 struct RemoteMode {
     RemoteSender sender = RemoteSender::AUTHORITY;
     Delivery delivery = Delivery::RELIABLE;
-    bool call_local = false;        // also runs on the caller when the caller is one of the targets
+    bool call_local = false;  // also runs on the caller when the caller is one of the targets
 };
 
 enum class ArgType {
     ANY,
     BOOL,
-    INT,            // stays an int64; a real is refused
-    REAL,           // a real, or an int taken as a real
+    INT,   // stays an int64; a real is refused
+    REAL,  // a real, or an int taken as a real
     STRING,
     ARRAY,
-    DICTIONARY,     // text keys only on the wire
+    DICTIONARY,  // text keys only on the wire
 };
 
 const char* arg_type_name(ArgType type);
 
 struct RemoteCall {
-    int sender = 0;                 // from the connection the call came in on (the caller itself when local)
-    const Array& args;              // complete (defaults filled in) and of the declared types
+    int sender = 0;     // from the connection the call came in on (the caller itself when local)
+    const Array& args;  // complete (defaults filled in) and of the declared types
 };
 
 using RemoteHandler = std::function<void(const RemoteCall& call)>;
@@ -58,7 +58,7 @@ struct RemoteMethod {
     std::string name;
     RemoteMode mode;
     std::vector<ArgType> args;
-    Array defaults;                 // the values of the last defaults.size() arguments when left out
+    Array defaults;  // the values of the last defaults.size() arguments when left out
     RemoteHandler handler;
 };
 
@@ -78,7 +78,8 @@ public:
     // bool, int64_t, double, std::string, Array, Dictionary or Variant (any type), each by value or const&.
     // The caller's id is Multiplayer::remote_sender_id() while it runs.
     template <typename T, typename... A>
-    RemoteMethods& add(std::string name, RemoteMode mode, T* self, void (T::*member)(A...), Array defaults = {}) {
+    RemoteMethods& add(std::string name, RemoteMode mode, T* self, void (T::*member)(A...),
+                       Array defaults = {}) {
         std::vector<ArgType> types{arg_type_of<A>()...};
         RemoteHandler handler = [self, member](const RemoteCall& call) {
             invoke(self, member, call.args, std::index_sequence_for<A...>{});
@@ -98,25 +99,39 @@ private:
                           std::is_same_v<V, Dictionary> || std::is_same_v<V, Variant>,
                       "remote method parameters are bool, int64_t, double, std::string, Array, Dictionary or "
                       "Variant: the wire carries 64-bit ints and doubles");
-        if constexpr (std::is_same_v<V, bool>) return ArgType::BOOL;
-        else if constexpr (std::is_same_v<V, int64_t>) return ArgType::INT;
-        else if constexpr (std::is_same_v<V, double>) return ArgType::REAL;
-        else if constexpr (std::is_same_v<V, std::string>) return ArgType::STRING;
-        else if constexpr (std::is_same_v<V, Array>) return ArgType::ARRAY;
-        else if constexpr (std::is_same_v<V, Dictionary>) return ArgType::DICTIONARY;
-        else return ArgType::ANY;
+        if constexpr (std::is_same_v<V, bool>)
+            return ArgType::BOOL;
+        else if constexpr (std::is_same_v<V, int64_t>)
+            return ArgType::INT;
+        else if constexpr (std::is_same_v<V, double>)
+            return ArgType::REAL;
+        else if constexpr (std::is_same_v<V, std::string>)
+            return ArgType::STRING;
+        else if constexpr (std::is_same_v<V, Array>)
+            return ArgType::ARRAY;
+        else if constexpr (std::is_same_v<V, Dictionary>)
+            return ArgType::DICTIONARY;
+        else
+            return ArgType::ANY;
     }
 
     template <typename A>
     static decltype(auto) arg_value(const Variant& value) {
         using V = std::remove_cv_t<std::remove_reference_t<A>>;
-        if constexpr (std::is_same_v<V, bool>) return value.to_bool();
-        else if constexpr (std::is_same_v<V, int64_t>) return value.to_int();
-        else if constexpr (std::is_same_v<V, double>) return value.to_real();
-        else if constexpr (std::is_same_v<V, std::string>) return (value.as_string());
-        else if constexpr (std::is_same_v<V, Array>) return (value.as_array());
-        else if constexpr (std::is_same_v<V, Dictionary>) return (value.as_dictionary());
-        else return (value);
+        if constexpr (std::is_same_v<V, bool>)
+            return value.to_bool();
+        else if constexpr (std::is_same_v<V, int64_t>)
+            return value.to_int();
+        else if constexpr (std::is_same_v<V, double>)
+            return value.to_real();
+        else if constexpr (std::is_same_v<V, std::string>)
+            return (value.as_string());
+        else if constexpr (std::is_same_v<V, Array>)
+            return (value.as_array());
+        else if constexpr (std::is_same_v<V, Dictionary>)
+            return (value.as_dictionary());
+        else
+            return (value);
     }
 
     template <typename T, typename... A, size_t... I>

@@ -19,7 +19,9 @@ namespace engine {
 
 namespace {
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool would_block(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ TcpStream::TcpStream(int fd) : fd_(fd) {
     if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) < 0) status_ = Status::ERROR;
 }
 
-TcpStream::~TcpStream() { disconnect(); }
+TcpStream::~TcpStream() {
+    disconnect();
+}
 
 TcpStream::Status TcpStream::poll() {
     if (status_ != Status::CONNECTED) return status_;
@@ -124,7 +128,9 @@ std::string TcpStream::remote_address() const {
     return text;
 }
 
-TcpServer::~TcpServer() { stop(); }
+TcpServer::~TcpServer() {
+    stop();
+}
 
 NetError TcpServer::listen(uint16_t port, const std::string& bind_address) {
     if (fd_ >= 0) return NetError::ALREADY_ACTIVE;
@@ -155,7 +161,7 @@ NetError TcpServer::listen(uint16_t port, const std::string& bind_address) {
         }
     }
     int fd = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 && everywhere) {             // a machine without IPv6: every IPv4 interface
+    if (fd < 0 && everywhere) {  // a machine without IPv6: every IPv4 interface
         family = AF_INET;
         address = sockaddr_storage{};
         auto* v4 = reinterpret_cast<sockaddr_in*>(&address);

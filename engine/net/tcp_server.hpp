@@ -16,11 +16,11 @@ class TcpStream {
 public:
     enum class Status {
         CONNECTED,
-        CLOSED,         // the other side closed and everything it sent has been read, or we disconnected
-        ERROR,          // the connection failed
+        CLOSED,  // the other side closed and everything it sent has been read, or we disconnected
+        ERROR,   // the connection failed
     };
 
-    explicit TcpStream(int fd);         // takes a connected socket
+    explicit TcpStream(int fd);  // takes a connected socket
     ~TcpStream();
     TcpStream(const TcpStream&) = delete;
     TcpStream& operator=(const TcpStream&) = delete;

@@ -1,17 +1,16 @@
 // The desktop WebSocket client over Beast: ws:// in the clear, wss:// through OpenSSL with the server's
 // certificate checked against the system's authorities and the URL's host name.
-#include <memory>
-#include <string>
-#include <type_traits>
-#include <utility>
-#include <vector>
-
 #include <openssl/ssl.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/beast/ssl.hpp>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/net/beast_session.hpp"
@@ -106,7 +105,8 @@ private:
         resolver_.async_resolve(url.host, std::to_string(url.port),
                                 [session, url](error_code resolve_ec, tcp::resolver::results_type results) {
                                     if (resolve_ec) {
-                                        log_warn("[net] cannot resolve {}: {}", url.host, resolve_ec.message());
+                                        log_warn("[net] cannot resolve {}: {}", url.host,
+                                                 resolve_ec.message());
                                         session->fail_handshake(true);
                                         return;
                                     }
@@ -115,7 +115,8 @@ private:
     }
 
     template <class S, class Endpoints>
-    static void connect_to(const std::shared_ptr<S>& session, const WebSocketUrl& url, const Endpoints& endpoints) {
+    static void connect_to(const std::shared_ptr<S>& session, const WebSocketUrl& url,
+                           const Endpoints& endpoints) {
         auto& stream = beast::get_lowest_layer(session->ws());
         stream.expires_after(seconds_to_duration(session->limits().handshake_timeout_seconds));
         stream.async_connect(endpoints, [session, url](error_code ec, const tcp::endpoint&) {
@@ -126,16 +127,15 @@ private:
             error_code ignored;
             beast::get_lowest_layer(session->ws()).socket().set_option(tcp::no_delay(true), ignored);
             if constexpr (std::is_same_v<S, TlsSession>) {
-                session->ws().next_layer().async_handshake(asio::ssl::stream_base::client,
-                                                           [session, url](error_code tls_ec) {
-                                                               if (tls_ec) {
-                                                                   log_warn("[net] TLS with {} failed: {}",
-                                                                            url.host, tls_ec.message());
-                                                                   session->fail_handshake(true);
-                                                                   return;
-                                                               }
-                                                               websocket_handshake(session, url);
-                                                           });
+                session->ws().next_layer().async_handshake(
+                    asio::ssl::stream_base::client, [session, url](error_code tls_ec) {
+                        if (tls_ec) {
+                            log_warn("[net] TLS with {} failed: {}", url.host, tls_ec.message());
+                            session->fail_handshake(true);
+                            return;
+                        }
+                        websocket_handshake(session, url);
+                    });
             } else {
                 websocket_handshake(session, url);
             }
@@ -154,7 +154,7 @@ private:
         });
     }
 
-    std::unique_ptr<asio::ssl::context> tls_;     // before core_: outlives every stream that uses it
+    std::unique_ptr<asio::ssl::context> tls_;  // before core_: outlives every stream that uses it
     TransportCore core_;
     tcp::resolver resolver_{core_.io};
     std::shared_ptr<SessionBase> session_;

@@ -1,13 +1,12 @@
 // The desktop WebSocket server over Beast: one listening port, connections numbered 2, 3, ... in order of
 // arrival and never reused. Each connection is reported once its WebSocket handshake has finished.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
 #include <climits>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/v6_only.hpp>
 
 #include "engine/core/log.hpp"
 #include "engine/net/beast_session.hpp"
@@ -44,7 +43,7 @@ public:
             endpoint = tcp::endpoint(address, port);
         }
         acceptor_.open(endpoint.protocol(), ec);
-        if (ec && everywhere) {            // a machine without IPv6: every IPv4 interface
+        if (ec && everywhere) {  // a machine without IPv6: every IPv4 interface
             endpoint = tcp::endpoint(tcp::v4(), port);
             acceptor_.open(endpoint.protocol(), ec);
         }
@@ -123,7 +122,8 @@ private:
     }
 
     void accept_next() {
-        acceptor_.async_accept([this](error_code ec, tcp::socket socket) { on_accept(ec, std::move(socket)); });
+        acceptor_.async_accept(
+            [this](error_code ec, tcp::socket socket) { on_accept(ec, std::move(socket)); });
     }
 
     void on_accept(error_code ec, tcp::socket socket) {
@@ -149,8 +149,8 @@ private:
         socket.set_option(tcp::no_delay(true), ec);
         auto session = std::make_shared<Session<beast::tcp_stream>>(core_, next_id_++, std::move(socket));
         sessions_[session->id()] = session;
-        beast::get_lowest_layer(session->ws()).expires_after(
-            seconds_to_duration(core_.limits.handshake_timeout_seconds));
+        beast::get_lowest_layer(session->ws())
+            .expires_after(seconds_to_duration(core_.limits.handshake_timeout_seconds));
         session->ws().async_accept([session](error_code handshake_ec) {
             if (handshake_ec) {
                 session->fail_handshake(false);
@@ -173,7 +173,8 @@ private:
 
 }  // namespace
 
-TransportResult listen_websocket(const std::string& bind_address, uint16_t port, const TransportLimits& limits) {
+TransportResult listen_websocket(const std::string& bind_address, uint16_t port,
+                                 const TransportLimits& limits) {
     auto transport = std::make_unique<ServerTransport>(limits);
     TransportResult result;
     result.error = transport->listen(bind_address, port);

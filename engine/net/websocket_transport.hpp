@@ -2,6 +2,8 @@
 // connection to its server. Polled from the main loop, never blocking and running no threads of its own.
 // The desktop build implements it over Boost.Beast; the web build supplies its own client over the
 // browser's WebSocket (the two factories below are the only entry points, one definition per build).
+// Whatever the implementation, it keeps the contract the remote calls rely on: events in arrival order,
+// CLOSED exactly once per OPENED, messages over max_message_bytes reported as OVERSIZED, not delivered.
 #pragma once
 
 #include <cstddef>
@@ -16,19 +18,19 @@ namespace engine {
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 
 enum class TransportEventType {
-    OPENED,       // a connection finished its WebSocket handshake
-    CLOSED,       // an open connection ended: the other side left, failed, or we closed it
-    FAILED,       // client only: the connection could not be made
-    MESSAGE,      // one whole message, at most max_message_bytes long
-    OVERSIZED,    // one message longer than max_message_bytes arrived and was thrown away unread
+    OPENED,     // a connection finished its WebSocket handshake
+    CLOSED,     // an open connection ended: the other side left, failed, or we closed it
+    FAILED,     // client only: the connection could not be made
+    MESSAGE,    // one whole message, at most max_message_bytes long
+    OVERSIZED,  // one message longer than max_message_bytes arrived and was thrown away unread
 };
 
 struct TransportEvent {
     TransportEventType type = TransportEventType::MESSAGE;
     // On a server the connection's number (2, 3, ... and never reused); on a client always 1, the server.
     int connection = 0;
-    std::string data;             // MESSAGE: the bytes; OVERSIZED: empty
-    size_t size = 0;              // MESSAGE and OVERSIZED: the message's length in bytes
+    std::string data;  // MESSAGE: the bytes; OVERSIZED: empty
+    size_t size = 0;   // MESSAGE and OVERSIZED: the message's length in bytes
 };
 
 struct TransportLimits {
@@ -44,7 +46,7 @@ struct TransportLimits {
 
 class WebSocketTransport {
 public:
-    virtual ~WebSocketTransport() = default;    // closes every connection at once, reporting nothing
+    virtual ~WebSocketTransport() = default;  // closes every connection at once, reporting nothing
 
     // Runs at most handler_budget ready completions (reads, writes, accepts) and returns how many ran.
     virtual int poll(int handler_budget) = 0;
@@ -65,12 +67,13 @@ public:
 };
 
 struct TransportResult {
-    std::unique_ptr<WebSocketTransport> transport;   // null on failure
+    std::unique_ptr<WebSocketTransport> transport;  // null on failure
     NetError error = NetError::OK;
 };
 
-// Listens on bind_address ("*": every interface, IPv4 and IPv6) and port.
-TransportResult listen_websocket(const std::string& bind_address, uint16_t port, const TransportLimits& limits);
+// Listens on bind_address ("*": every interface, IPv4 and IPv6) and port. UNAVAILABLE on the web.
+TransportResult listen_websocket(const std::string& bind_address, uint16_t port,
+                                 const TransportLimits& limits);
 // Starts connecting to a ws:// or wss:// URL; OPENED or FAILED follows. Only a malformed URL fails here.
 TransportResult connect_websocket(const std::string& url, const TransportLimits& limits);
 

@@ -226,7 +226,7 @@ public:
             case TAG_DICTIONARY: {
                 uint64_t count = 0;
                 if (DecodeError e = varint(count); e != DecodeError::NONE) return e;
-                if (count > remaining() / 2) return DecodeError::TRUNCATED;   // a key and a value: 2 bytes
+                if (count > remaining() / 2) return DecodeError::TRUNCATED;  // a key and a value: 2 bytes
                 Dictionary entries;
                 for (uint64_t i = 0; i < count; ++i) {
                     std::string key;
@@ -253,16 +253,26 @@ private:
 
 const char* decode_error_text(DecodeError error) {
     switch (error) {
-        case DecodeError::NONE: return "no error";
-        case DecodeError::TRUNCATED: return "truncated";
-        case DecodeError::BAD_VERSION: return "another wire version";
-        case DecodeError::BAD_KIND: return "unknown kind or type";
-        case DecodeError::BAD_NUMBER: return "bad number";
-        case DecodeError::BAD_TEXT: return "bad text";
-        case DecodeError::TOO_DEEP: return "nested too deep";
-        case DecodeError::TOO_MANY: return "too many arguments";
-        case DecodeError::DUPLICATE_KEY: return "duplicate key";
-        case DecodeError::TRAILING_BYTES: return "trailing bytes";
+        case DecodeError::NONE:
+            return "no error";
+        case DecodeError::TRUNCATED:
+            return "truncated";
+        case DecodeError::BAD_VERSION:
+            return "another wire version";
+        case DecodeError::BAD_KIND:
+            return "unknown kind or type";
+        case DecodeError::BAD_NUMBER:
+            return "bad number";
+        case DecodeError::BAD_TEXT:
+            return "bad text";
+        case DecodeError::TOO_DEEP:
+            return "nested too deep";
+        case DecodeError::TOO_MANY:
+            return "too many arguments";
+        case DecodeError::DUPLICATE_KEY:
+            return "duplicate key";
+        case DecodeError::TRAILING_BYTES:
+            return "trailing bytes";
     }
     return "?";
 }

@@ -6,7 +6,8 @@
 //   CALL             path method varint argc values     a reliable remote call
 //   CALL_UNRELIABLE  varint sequence, then as CALL      an unreliable-ordered one
 // Value:  tag(1) then NIL - | FALSE - | TRUE - | INT zigzag varint | REAL 8 bytes little-endian |
-//         STRING varint length, UTF-8 | ARRAY varint count, values | DICTIONARY varint count, (text, value)...
+//         STRING varint length, UTF-8 | ARRAY varint count, values |
+//         DICTIONARY varint count, then (text key, value) pairs
 // Text (path, method, string, key): varint length then the bytes.
 #pragma once
 
@@ -20,7 +21,7 @@
 namespace engine {
 
 constexpr uint8_t WIRE_VERSION = 1;
-constexpr int MAX_VALUE_DEPTH = 16;           // a top-level argument is depth 1
+constexpr int MAX_VALUE_DEPTH = 16;  // a top-level argument is depth 1
 constexpr size_t MAX_PATH_BYTES = 1024;
 constexpr size_t MAX_METHOD_BYTES = 128;
 constexpr size_t MAX_CALL_ARGS = 32;
@@ -29,8 +30,8 @@ enum class FrameKind : uint8_t { WELCOME = 1, CALL = 2, CALL_UNRELIABLE = 3 };
 
 struct Frame {
     FrameKind kind = FrameKind::CALL;
-    int64_t peer_id = 0;                      // WELCOME
-    uint64_t sequence = 0;                    // CALL_UNRELIABLE
+    int64_t peer_id = 0;    // WELCOME
+    uint64_t sequence = 0;  // CALL_UNRELIABLE
     std::string path;
     std::string method;
     Array args;
@@ -38,15 +39,15 @@ struct Frame {
 
 enum class DecodeError {
     NONE,
-    TRUNCATED,          // ends in the middle of something
-    BAD_VERSION,        // another wire version
-    BAD_KIND,           // unknown frame kind or value tag
-    BAD_NUMBER,         // an overlong varint, or a real that is not finite
-    BAD_TEXT,           // not UTF-8, or a path or method name too long or empty
-    TOO_DEEP,           // lists and maps nested deeper than MAX_VALUE_DEPTH
-    TOO_MANY,           // more arguments than MAX_CALL_ARGS
-    DUPLICATE_KEY,      // the same key twice in one map
-    TRAILING_BYTES,     // bytes after the end of the frame
+    TRUNCATED,       // ends in the middle of something
+    BAD_VERSION,     // another wire version
+    BAD_KIND,        // unknown frame kind or value tag
+    BAD_NUMBER,      // an overlong varint, or a real that is not finite
+    BAD_TEXT,        // not UTF-8, or a path or method name too long or empty
+    TOO_DEEP,        // lists and maps nested deeper than MAX_VALUE_DEPTH
+    TOO_MANY,        // more arguments than MAX_CALL_ARGS
+    DUPLICATE_KEY,   // the same key twice in one map
+    TRAILING_BYTES,  // bytes after the end of the frame
 };
 
 // "truncated", "bad version", ...: for log lines.

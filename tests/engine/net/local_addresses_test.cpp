@@ -1,8 +1,8 @@
 #include "engine/net/local_addresses.hpp"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace engine {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/net/tcp_server.hpp"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,8 +9,6 @@
 
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -28,7 +27,9 @@ public:
     ~TestClient() { close_now(); }
 
     bool connected() const { return connected_; }
-    void send_text(const std::string& text) { ASSERT_EQ(::send(fd_, text.data(), text.size(), 0), ssize_t(text.size())); }
+    void send_text(const std::string& text) {
+        ASSERT_EQ(::send(fd_, text.data(), text.size(), 0), ssize_t(text.size()));
+    }
     // What arrives within a bounded wait; "" at the end of the stream.
     std::string receive(size_t max = 4096) {
         pollfd p{fd_, POLLIN, 0};
@@ -74,16 +75,16 @@ struct TcpFixture : ::testing::Test {
 
 TEST_F(TcpFixture, ReadsWhatHasArrivedWithoutWaiting) {
     std::string in;
-    EXPECT_EQ(stream->read(in, 100), 0);            // nothing yet: no wait, no error
+    EXPECT_EQ(stream->read(in, 100), 0);  // nothing yet: no wait, no error
     EXPECT_EQ(stream->poll(), TcpStream::Status::CONNECTED);
     client->send_text("GET / HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(eventually([&] { return stream->available_bytes() == 18; }));
-    EXPECT_EQ(stream->read(in, 4), 4);              // partial read
+    EXPECT_EQ(stream->read(in, 4), 4);  // partial read
     EXPECT_EQ(in, "GET ");
     EXPECT_EQ(stream->available_bytes(), 14u);
     EXPECT_EQ(stream->read(in, 100), 14);
     EXPECT_EQ(in, "GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(server.take_connection(), nullptr);   // nobody else is waiting
+    EXPECT_EQ(server.take_connection(), nullptr);  // nobody else is waiting
 }
 
 TEST_F(TcpFixture, WritesOnlyWhatTheKernelTakes) {
@@ -107,8 +108,8 @@ TEST_F(TcpFixture, ShutdownOfTheSendingSideEndsTheClientsStream) {
     EXPECT_EQ(stream->write("bye"), 3);
     stream->shutdown_send();
     EXPECT_EQ(client->receive(), "bye");
-    EXPECT_EQ(client->receive(), "");               // end of stream
-    client->send_text("still heard");               // the other direction stays open
+    EXPECT_EQ(client->receive(), "");  // end of stream
+    client->send_text("still heard");  // the other direction stays open
     std::string in;
     ASSERT_TRUE(eventually([&] { return stream->read(in, 100) > 0; }));
     EXPECT_EQ(in, "still heard");
@@ -120,7 +121,7 @@ TEST_F(TcpFixture, AClosedPeerIsSeenByPollAndWritesFailWithoutASignal) {
     EXPECT_EQ(stream->status(), TcpStream::Status::CLOSED);
     std::string in;
     EXPECT_EQ(stream->read(in, 10), -1);
-    EXPECT_EQ(stream->write("late"), -1);           // and no SIGPIPE took the test down
+    EXPECT_EQ(stream->write("late"), -1);  // and no SIGPIPE took the test down
 }
 
 TEST_F(TcpFixture, DisconnectClosesTheClientsStream) {

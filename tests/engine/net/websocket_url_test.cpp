@@ -47,8 +47,8 @@ TEST(WebSocketUrl, RefusesWhatCouldNotBeConnectedTo) {
         "ws://host:97x7",
         "ws://user@host/",
         "ws://ho st/",
-        "ws://host\r\nX-Evil: 1/",       // would end up in the Host header
-        "ws://host/a b",                  // would end up in the request line
+        "ws://host\r\nX-Evil: 1/",  // would end up in the Host header
+        "ws://host/a b",            // would end up in the request line
         "ws://[::1/",
         "ws://[::1]x/",
     };

@@ -1,10 +1,10 @@
 #include "engine/net/wire.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/rng.hpp"
 
@@ -25,7 +25,9 @@ Variant nested_lists(int depth) {
     return value;
 }
 
-std::string frame_prefix() { return std::string{char(WIRE_VERSION), char(FrameKind::CALL)}; }
+std::string frame_prefix() {
+    return std::string{char(WIRE_VERSION), char(FrameKind::CALL)};
+}
 
 // MAX_VALUE_DEPTH + 1 lists, each holding the next.
 std::string too_deep_lists() {
@@ -34,7 +36,9 @@ std::string too_deep_lists() {
     return bytes + "\x06\x00";
 }
 
-std::string text(const std::string& s) { return std::string(1, char(s.size())) + s; }
+std::string text(const std::string& s) {
+    return std::string(1, char(s.size())) + s;
+}
 
 TEST(Wire, ValuesKeepTheirExactTypes) {
     Dictionary profile;
@@ -48,14 +52,14 @@ TEST(Wire, ValuesKeepTheirExactTypes) {
         Variant(-1),
         Variant(std::numeric_limits<int64_t>::min()),
         Variant(std::numeric_limits<int64_t>::max()),
-        Variant(3.0),            // a whole real stays a real
+        Variant(3.0),  // a whole real stays a real
         Variant(-0.0),
         Variant(1e300),
         Variant(""),
         Variant("h\xc3\xa9llo \xe2\x9c\x93"),
         Variant(Array{}),
         Variant(Array{1, 1.0, "1", Variant()}),
-        Variant(profile),        // key order kept
+        Variant(profile),  // key order kept
         nested_lists(MAX_VALUE_DEPTH),
     };
     for (const Variant& value : cases) {
@@ -131,7 +135,8 @@ TEST(Wire, HostileFramesFailCleanly) {
     const Case cases[] = {
         {"empty", "", DecodeError::TRUNCATED},
         {"version only", std::string(1, char(WIRE_VERSION)), DecodeError::TRUNCATED},
-        {"another version", std::string{char(WIRE_VERSION + 1), char(FrameKind::CALL)}, DecodeError::BAD_VERSION},
+        {"another version", std::string{char(WIRE_VERSION + 1), char(FrameKind::CALL)},
+         DecodeError::BAD_VERSION},
         {"unknown kind", std::string{char(WIRE_VERSION), char(99)}, DecodeError::BAD_KIND},
         {"path longer than the frame", p + "\x50/root", DecodeError::TRUNCATED},
         {"empty path", p + text("") + text("_hello") + '\0', DecodeError::BAD_TEXT},
@@ -148,10 +153,12 @@ TEST(Wire, HostileFramesFailCleanly) {
         {"string longer than the frame", call + "\x01\x05\x7f" + "abc", DecodeError::TRUNCATED},
         {"list claims 2^40 items", call + "\x01\x06\x80\x80\x80\x80\x80\x20", DecodeError::TRUNCATED},
         {"map claims 2^40 entries", call + "\x01\x07\x80\x80\x80\x80\x80\x20", DecodeError::TRUNCATED},
-        {"duplicate key", call + "\x01\x07\x02" + text("a") + '\0' + text("a") + '\0', DecodeError::DUPLICATE_KEY},
+        {"duplicate key", call + "\x01\x07\x02" + text("a") + '\0' + text("a") + '\0',
+         DecodeError::DUPLICATE_KEY},
         {"nested too deep", call + '\x01' + too_deep_lists(), DecodeError::TOO_DEEP},
         {"trailing bytes", call + '\x00' + '\x00', DecodeError::TRAILING_BYTES},
-        {"welcome cut short", std::string{char(WIRE_VERSION), char(FrameKind::WELCOME)}, DecodeError::TRUNCATED},
+        {"welcome cut short", std::string{char(WIRE_VERSION), char(FrameKind::WELCOME)},
+         DecodeError::TRUNCATED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +190,7 @@ TEST(Wire, EveryCutAndEveryFlippedByteOfAFrameDecodesOrFailsCleanly) {
         }
         Frame frame;
         if (decode_frame(mutated, frame) == DecodeError::NONE) {
-            std::string again;   // whatever decodes is a value we could have sent
+            std::string again;  // whatever decodes is a value we could have sent
             EXPECT_TRUE(encode_call(frame.path, frame.method, frame.args, false, 0, again));
         }
     }
