@@ -15,6 +15,8 @@
 #include "engine/core/env.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/texture.hpp"
 
 namespace engine {
 
@@ -337,6 +339,32 @@ bool Font::place_in_atlas(int width, int height, int& page, int& x, int& y) cons
     impl_->shelves.emplace_back();
     page = static_cast<int>(pages_.size()) - 1;
     return fits(impl_->shelves.back());
+}
+
+std::shared_ptr<const Texture> Font::page_texture(int page) const {
+    if (page < 0 || static_cast<size_t>(page) >= pages_.size()) return nullptr;
+    const auto index = static_cast<size_t>(page);
+    if (page_textures_.size() < pages_.size()) {
+        page_textures_.resize(pages_.size());
+        page_texture_revisions_.resize(pages_.size(), 0);
+    }
+    const GlyphAtlasPage& source = pages_[index];
+    if (page_textures_[index] != nullptr && page_texture_revisions_[index] == source.revision)
+        return page_textures_[index];
+    Image image(source.width, source.height, ImageFormat::RGBA8);
+    std::vector<uint8_t>& pixels = image.data();
+    for (size_t i = 0; i < source.alpha.size(); ++i) {
+        pixels[i * 4] = pixels[i * 4 + 1] = pixels[i * 4 + 2] = 255;
+        pixels[i * 4 + 3] = source.alpha[i];
+    }
+    if (page_textures_[index] == nullptr) {
+        page_textures_[index] = Texture::from_image(std::move(image), false);
+        page_textures_[index]->resource_name = name() + " glyphs";
+    } else {
+        page_textures_[index]->set_image(std::move(image));
+    }
+    page_texture_revisions_[index] = source.revision;
+    return page_textures_[index];
 }
 
 std::string to_upper_text(std::string_view text) {

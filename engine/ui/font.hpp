@@ -65,6 +65,7 @@ struct ShapedLine {
 };
 
 struct FontData;
+class Texture;
 
 class Font {
 public:
@@ -105,6 +106,8 @@ public:
     // width around the glyph (reaching outline_size / 2 beyond its edge), capped at MAX_OUTLINE_SIZE.
     const GlyphSprite& glyph(uint32_t glyph_id, int size, int outline_size = 0) const;
     const std::vector<GlyphAtlasPage>& atlas_pages() const { return pages_; }
+    // The page as a texture (white, coverage in alpha), refreshed when glyphs were added since.
+    std::shared_ptr<const Texture> page_texture(int page) const;
 
 private:
     Font(std::shared_ptr<const FontData> data, FontSettings settings);
@@ -119,6 +122,8 @@ private:
     std::unique_ptr<Impl> impl_;
     mutable std::vector<GlyphAtlasPage> pages_;
     mutable std::map<uint64_t, GlyphSprite> sprites_;
+    mutable std::vector<std::shared_ptr<Texture>> page_textures_;
+    mutable std::vector<uint64_t> page_texture_revisions_;
 };
 
 // Upper-case letters of ASCII and Latin-1; other text is left as it is.

@@ -28,6 +28,46 @@ Rect2 Rect2::grown(float left, float top, float right, float bottom) const {
     return Rect2(position.x - left, position.y - top, size.x + left + right, size.y + top + bottom);
 }
 
+Transform2D Transform2D::operator*(const Transform2D& other) const {
+    Transform2D out;
+    out.x = basis_xform(other.x);
+    out.y = basis_xform(other.y);
+    out.origin = xform(other.origin);
+    return out;
+}
+
+Transform2D Transform2D::affine_inverse() const {
+    const float det = x.x * y.y - y.x * x.y;
+    Transform2D out;
+    if (det == 0.0f) return out;
+    const float inv = 1.0f / det;
+    out.x = Vector2(y.y * inv, -x.y * inv);
+    out.y = Vector2(-y.x * inv, x.x * inv);
+    out.origin = -(out.x * origin.x + out.y * origin.y);
+    return out;
+}
+
+Transform2D Transform2D::placed(Vector2 position, float rotation, Vector2 scale, Vector2 pivot) {
+    const float c = std::cos(rotation), s = std::sin(rotation);
+    Transform2D out;
+    out.x = Vector2(c, s) * scale.x;
+    out.y = Vector2(-s, c) * scale.y;
+    // The pivot stays where it is: p -> position + pivot + R*S*(p - pivot).
+    out.origin = position + pivot - out.basis_xform(pivot);
+    return out;
+}
+
+Rect2 Transform2D::xform_rect(const Rect2& rect) const {
+    const Vector2 corners[4] = {xform(rect.position), xform(rect.position + Vector2(rect.size.x, 0)),
+                                xform(rect.position + Vector2(0, rect.size.y)), xform(rect.end())};
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+        lo = Vector2(std::min(lo.x, c.x), std::min(lo.y, c.y));
+        hi = Vector2(std::max(hi.x, c.x), std::max(hi.y, c.y));
+    }
+    return Rect2(lo, hi - lo);
+}
+
 float polygon_signed_area2(const std::vector<Vector2>& points) {
     double sum = 0.0;
     const size_t n = points.size();

@@ -33,6 +33,22 @@ struct Rect2 {
     }
 };
 
+// An affine map of the plane: columns x and y and the origin (screen pixels, y down).
+struct Transform2D {
+    Vector2 x{1.0f, 0.0f};
+    Vector2 y{0.0f, 1.0f};
+    Vector2 origin{0.0f};
+
+    Vector2 xform(Vector2 point) const { return x * point.x + y * point.y + origin; }
+    Vector2 basis_xform(Vector2 vector) const { return x * vector.x + y * vector.y; }
+    Transform2D operator*(const Transform2D& other) const;  // other first, then this
+    Transform2D affine_inverse() const;
+    // Translation, then rotation and scale about a pivot, as a control places itself.
+    static Transform2D placed(Vector2 position, float rotation, Vector2 scale, Vector2 pivot);
+    // The bounding box of a rectangle mapped through this.
+    Rect2 xform_rect(const Rect2& rect) const;
+};
+
 // Twice the signed area: positive when the points wind counter-clockwise in a y-up frame (clockwise on
 // screen, where y grows downwards).
 float polygon_signed_area2(const std::vector<Vector2>& points);
