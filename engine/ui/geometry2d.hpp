@@ -8,6 +8,9 @@
 
 namespace engine {
 
+enum class Side { LEFT, TOP, RIGHT, BOTTOM };
+enum class Corner { TOP_LEFT, TOP_RIGHT, BOTTOM_RIGHT, BOTTOM_LEFT };
+
 // An axis-aligned rectangle: position is the top-left corner, size never negative once normalised.
 struct Rect2 {
     Vector2 position{0.0f};

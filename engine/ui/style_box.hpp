@@ -14,9 +14,6 @@ namespace engine {
 class Canvas;
 class Texture;
 
-enum class Side { LEFT, TOP, RIGHT, BOTTOM };
-enum class Corner { TOP_LEFT, TOP_RIGHT, BOTTOM_RIGHT, BOTTOM_LEFT };
-
 class StyleBox {
 public:
     virtual ~StyleBox() = default;
