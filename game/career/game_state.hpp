@@ -10,18 +10,25 @@
 //   ---- save file ----        save_game / load_game (ranch_save.cpp)
 //   ---- calendar ----         sync_clock, stages, ages, life spans (calendar.cpp)
 //   ---- back pasture ----     moves between the active slot and the pasture
+//   ---- training ----         drills, loyalty, foolery, battle specials (training.cpp)
+//   ---- care ----             feeding, naps, discipline, ranch events, mail, free time, words (care.cpp)
+//   ---- school ----           a school week and what blocks a technique (school.cpp)
+//   ---- shops ----            discs, supplies, drinks, the house treat, cards, upgrades (shops.cpp)
 //
 // One process per save path: two processes on one save overwrite each other's changes.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/variant.hpp"
+#include "game/career/action_result.hpp"
+#include "game/career/training.hpp"
 
 namespace engine {
 class SceneTree;
@@ -272,6 +279,90 @@ public:
     void visit_companion(int64_t index);
     void return_to_active();
 
+    // ---- training ----
+
+    // One drill of a stat key: outcome, stat changes, condition, Peak Form, life days and specials, saved
+    // once. Refused, changing nothing, in the pasture view, without a monster and for a name that is no stat.
+    DrillResult train(const std::string& stat_name, bool hard = false, double spark_bonus = 1.0);
+    // Adds delta to one of the six stats, clamped to 1..9999; any other name changes nothing. No save.
+    StatChange apply_stat(std::string_view stat_name, double delta);
+    static std::string stat_text(double value) { return vostrel::stat_text(value); }
+    int64_t loyalty() const;
+    // The chance that an order is ignored in battle; VOSTREL_FOOLERY forces it.
+    double foolery_chance() const;
+    // Awakens the first special not owned whose condition holds (at most one) and answers its id, or "".
+    // battle_meta may hold comeback_win and ko_loss. No save.
+    std::string check_special_unlocks(const engine::Dictionary& battle_meta = {});
+
+    // ---- care ----
+
+    // {likes, hates} of the active species.
+    engine::Dictionary taste() const;
+    static std::string food_display_name(std::string_view food_id);
+    // {ok, line[, mood]}.
+    ActionResult feed(const std::string& food_name);
+    bool is_resting() const;
+    int64_t rest_seconds() const;
+    void rest_begin();
+    // NapPreview: {seconds, frac, stage, sound, rem, fatigue, stress}.
+    engine::Dictionary rest_preview() const;
+    // NapResult: {rested, partial, seconds, fatigue, stress[, rem], dream}; ends the nap and saves.
+    engine::Dictionary rest_end();
+    // The instant rest: answers the full fatigue relief of the house level (0 when refused).
+    int64_t rest();
+    void praise(bool for_great);
+    void scold(bool for_cheat);
+    void neutral_response();
+    // {id, line}, or {} when nothing happened.
+    engine::Dictionary weekly_event();
+    // A remark on the monster's condition at most every 600 s, or "".
+    std::string condition_line();
+    // {ok, line}.
+    ActionResult open_mail();
+    // {ok, line, extra}.
+    ActionResult free_time();
+    std::string mood_word() const;
+    std::string nature_word() const;
+    std::string bond_word() const;
+
+    // ---- school ----
+
+    // Why the technique of range r cannot be learned now; "" when it can.
+    std::string school_block(int64_t range) const;
+    // Refused: {ok false, line}. Held: {ok true, learned, move, range, graduated}.
+    ActionResult school_week(int64_t target = 0);
+
+    // ---- shops ----
+
+    bool owns_disc(std::string_view id) const;
+    ActionResult buy_disc(const std::string& id);
+    static engine::Dictionary item_info(std::string_view id);
+    int64_t item_count(std::string_view id) const;
+    ActionResult buy_item(const std::string& id, int64_t quantity = 1);
+    // Why the item cannot be given now; "" when it can.
+    std::string item_block(std::string_view id) const;
+    // Gives one to the monster in the active slot (a visitor's pasture row follows).
+    ActionResult use_item(const std::string& id);
+    std::string drink_block(std::string_view id, bool check_money = true) const;
+    ActionResult buy_drink(const std::string& id);
+    int64_t drink_count(std::string_view id) const;
+    std::string drink_package_block(std::string_view id, int64_t quantity) const;
+    ActionResult buy_drink_package(const std::string& id, int64_t quantity);
+    std::string stored_drink_block(std::string_view id) const;
+    ActionResult use_stored_drink(const std::string& id);
+    // The DrinkPerk in force for the active monster this week, or {}.
+    engine::Dictionary battle_perk() const;
+    int64_t house_month() const;
+    bool house_cheer_active() const;
+    ActionResult claim_house_treat(const std::string& guest, int64_t visit_month, int64_t visit_week);
+    int64_t card_count(std::string_view id) const;
+    // {ok, message}.
+    ActionResult buy_monster_card(const std::string& id);
+    int64_t barn_upgrade_cost() const;
+    int64_t house_upgrade_cost() const;
+    bool upgrade_barn();
+    bool upgrade_house();
+
 protected:
     // The file system under the save, so that tests can count writes and make them fail.
     virtual bool write_config(const engine::ConfigFile& file, const std::string& path);
@@ -284,12 +375,19 @@ private:
     void write_backup_once(const engine::ConfigFile& file, std::string_view suffix, bool warn_on_failure);
     // The first pasture row with this id; -1 for none and for an empty id.
     int64_t pasture_row_of(const std::string& id) const;
+    // Sets the drink's perk for the monster in the active slot and saves.
+    void serve_drink(std::string_view id);
+    bool owns_house_treat() const;
+    // The active slot shows a Back Pasture monster, or there is none: care would be lost or has no one.
+    bool has_no_active_monster() const { return retired || species.empty(); }
 
     std::string save_path_;
     // The save file could not be read and could not be moved aside: no save may replace it this run.
     bool save_blocked_ = false;
     bool started_ = false;
     engine::Weak<engine::Timer> career_clock_;
+    // Unix time of the last condition remark; none yet this run.
+    std::optional<int64_t> last_remark_unix_;
 };
 
 }  // namespace vostrel

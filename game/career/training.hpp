@@ -82,6 +82,11 @@ struct DrillGainInputs {
     double spark_bonus = 1.0;
 };
 
+// The clamped shifts of the condition values: fatigue, stress, strain, fear and spoil stay in 0..100, nature
+// and form in -100..100.
+double shifted(double value, double delta);
+double shifted_nature(double value, double delta);
+
 bool is_stat_key(std::string_view stat);
 // The linked stat of a drilled one; "" for a name that is not a stat key.
 std::string_view buddy_of(std::string_view drilled);
