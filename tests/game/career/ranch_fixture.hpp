@@ -27,7 +27,7 @@ public:
         s.lifespan_bonus_days = 0;
         s.immortal_kind = "";
         s.rhythm = "steady";
-        s.genetics_iv = engine::Dictionary{{"life", 15}, {"power", 15},   {"smart", 15},
+        s.genetics_iv = engine::Dictionary{{"life", 15},  {"power", 15}, {"smart", 15},
                                            {"skill", 15}, {"speed", 15}, {"defense", 15}};
         s.stats = engine::Dictionary{{"life", 100.0},  {"power", 100.0},   {"skill", 100.0},
                                      {"speed", 100.0}, {"defense", 100.0}, {"smart", 100.0}};

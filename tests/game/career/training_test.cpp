@@ -146,8 +146,7 @@ std::vector<std::string> keys_of(const Dictionary& record) {
 std::vector<std::string> changed(const DrillResult& result) {
     std::vector<std::string> stats;
     const Variant rows = result.get("changes");
-    for (const Variant& row : rows.as_array())
-        stats.push_back(row.as_dictionary().get("stat").to_string());
+    for (const Variant& row : rows.as_array()) stats.push_back(row.as_dictionary().get("stat").to_string());
     return stats;
 }
 
