@@ -5,9 +5,10 @@
 #include "game/career/game_state.hpp"
 
 int main() {
-    engine::SceneTree tree;
+    // Static: in the web build the main loop outlives main's stack.
+    static engine::SceneTree tree;
     // The career exists before the first scene and lives for the whole run.
-    vostrel::GameState game_state;
+    static vostrel::GameState game_state;
     game_state.start(tree);
     return engine::run_main_loop(tree);
 }

@@ -17,6 +17,8 @@ void FrameClock::begin_work() { work_start_ = now(); }
 double FrameClock::tick() {
     double t = now();
     if (work_start_ >= 0) process_seconds_ = t - work_start_;
+#ifndef __EMSCRIPTEN__
+    // In a page the browser paces the frames: waiting here would only stall it.
     if (max_fps > 0 && last_tick_ >= 0) {
         const double due = last_tick_ + 1.0 / max_fps;
         // Sleep most of the wait, then spin the last millisecond for an even pace.
@@ -24,6 +26,7 @@ double FrameClock::tick() {
         while ((t = now()) < due) {
         }
     }
+#endif
     const double delta = last_tick_ < 0 ? 0.0 : t - last_tick_;
     last_tick_ = t;
     // A long stall (a breakpoint, a blocked window) must not become one huge step.

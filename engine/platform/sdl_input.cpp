@@ -107,6 +107,9 @@ void input_events_from_sdl(const SDL_Event& sdl, Vector2 window_size, std::vecto
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // SDL repeats every touch as a mouse event; the touch itself comes as TOUCH, and a tap must
+            // not press a button twice.
+            if (sdl.button.which == SDL_TOUCH_MOUSEID) return;
             const MouseButton button = button_from_sdl(sdl.button.button);
             if (button == MouseButton::NONE) return;
             InputEvent event = InputEvent::mouse_button_event(
@@ -117,6 +120,7 @@ void input_events_from_sdl(const SDL_Event& sdl, Vector2 window_size, std::vecto
             return;
         }
         case SDL_MOUSEMOTION:
+            if (sdl.motion.which == SDL_TOUCH_MOUSEID) return;   // a drag comes as TOUCH_DRAG
             out.push_back(InputEvent::mouse_motion_event(
                 Vector2(static_cast<float>(sdl.motion.x), static_cast<float>(sdl.motion.y)),
                 Vector2(static_cast<float>(sdl.motion.xrel), static_cast<float>(sdl.motion.yrel)),

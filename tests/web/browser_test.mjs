@@ -165,6 +165,7 @@ async function main() {
     chromiumSandbox: !root,
     args,
     viewport: VIEW,
+    hasTouch: true,
   });
   const log = [];
   try {
@@ -178,6 +179,7 @@ async function main() {
       null, { timeout: FIRST_FRAME_TIMEOUT_MS });
     const mark = await page.evaluate(() => window.vostrelBoot.marks.find((m) => m.label === 'first_frame'));
     const layout = JSON.parse(mark.detail);
+    check(layout.web === true, 'the program has the feature tag "web"');
     // The page bridge: the program reads the page's address through it.
     check(layout.query === query && layout.protocol === 'http:' && layout.host === '127.0.0.1',
       `the program sees the page address (query "${layout.query}", protocol "${layout.protocol}", ` +
@@ -205,6 +207,22 @@ async function main() {
     const after = decodePng(await page.screenshot({ path: pressedShot })).at(bx + 6, by + 6);
     check(luma(after) !== luma(before) || hex(after) !== hex(before),
       `the button is drawn pressed (${hex(before)} became ${hex(after)})`);
+
+    // Touch: each tap of the first finger is one press, never two (SDL also repeats a touch as a mouse
+    // click), and a later tap is still the first finger.
+    for (const want of ['button pressed 2', 'button pressed 3']) {
+      await page.touchscreen.tap(bx + bw / 2, by + bh / 2);
+      let tapped = true;
+      try {
+        await page.waitForFunction((note) => window.vostrelBoot.notes.includes(note), want, { timeout: 10000 });
+      } catch {
+        tapped = false;
+      }
+      check(tapped, `a tap on the button is heard ("${want}")`);
+    }
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const notes = await page.evaluate(() => window.vostrelBoot.notes.filter((n) => n.startsWith('button')));
+    check(notes.length === 3, `one click and two taps make three presses (${JSON.stringify(notes)})`);
 
     const size = (name) => fs.statSync(path.join(webRoot, name)).size / 1024;
     const program = layout.program || 'vostrel_demo';

@@ -117,5 +117,38 @@ TEST(SdlInput, TranslatesKeysWheelTouchAndFocus) {
     EXPECT_EQ(out[1].type, InputEventType::FOCUS_LOST);
 }
 
+TEST(SdlInput, TouchesAreNotRepeatedAsMouseEvents) {
+    std::vector<InputEvent> out;
+    SDL_Event sdl{};
+    sdl.type = SDL_FINGERDOWN;
+    sdl.tfinger.x = 0.5f;
+    sdl.tfinger.y = 0.5f;
+    input_events_from_sdl(sdl, {800, 600}, out);
+    // SDL's own mouse copies of that touch.
+    sdl = SDL_Event{};
+    sdl.type = SDL_MOUSEBUTTONDOWN;
+    sdl.button.which = SDL_TOUCH_MOUSEID;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    sdl.button.x = 400;
+    sdl.button.y = 300;
+    input_events_from_sdl(sdl, {800, 600}, out);
+    sdl = SDL_Event{};
+    sdl.type = SDL_MOUSEMOTION;
+    sdl.motion.which = SDL_TOUCH_MOUSEID;
+    input_events_from_sdl(sdl, {800, 600}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::TOUCH);
+
+    // A real mouse still clicks.
+    out.clear();
+    sdl = SDL_Event{};
+    sdl.type = SDL_MOUSEBUTTONDOWN;
+    sdl.button.which = 0;
+    sdl.button.button = SDL_BUTTON_LEFT;
+    input_events_from_sdl(sdl, {800, 600}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::MOUSE_BUTTON);
+}
+
 }  // namespace
 }  // namespace engine
