@@ -81,4 +81,7 @@ public:
     static int64_t collected(const engine::Variant& stock);
 };
 
+// The short name the tools and menus reach the catalogue by.
+using Cards = MonsterCards;
+
 }  // namespace vostrel

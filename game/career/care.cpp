@@ -85,7 +85,7 @@ std::string_view nap_stage(int64_t seconds) {
     return "Dozing off";
 }
 
-engine::Dictionary nap_preview(int64_t seconds, double fatigue, double stress, int64_t house_level) {
+NapPreview nap_preview(int64_t seconds, double fatigue, double stress, int64_t house_level) {
     const double frac =
         engine::clamp(static_cast<double>(seconds) / static_cast<double>(REST_MIN_SECONDS), 0.0, 1.0);
     int64_t fatigue_off = 0;
@@ -224,11 +224,11 @@ void GameState::rest_begin() {
     save_game();
 }
 
-Dictionary GameState::rest_preview() const {
+NapPreview GameState::rest_preview() const {
     return nap_preview(rest_seconds(), fatigue, stress, house_level);
 }
 
-Dictionary GameState::rest_end() {
+NapResult GameState::rest_end() {
     const int64_t seconds = rest_seconds();
     resting_since = 0;
     if (has_no_active_monster() || seconds < NAP_CATNAP_SECONDS) {

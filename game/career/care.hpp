@@ -76,6 +76,13 @@ inline constexpr std::array<SpeciesTaste, 25> SPECIES_TASTE = {{
     {"bellwraith", "Lollipop", "Meat"},
 }};
 
+// {seconds, frac, stage, sound, rem, fatigue, stress}: a running nap so far, with the relief it would give
+// now.
+using NapPreview = engine::Dictionary;
+// {rested, partial, seconds, fatigue, stress, rem, dream}: how a nap ended; a nap that gave nothing has no
+// rem.
+using NapResult = engine::Dictionary;
+
 // The length of a full nap, in seconds.
 constexpr int64_t REST_MIN_SECONDS = 120;
 constexpr int64_t NAP_CATNAP_SECONDS = 10;  // below this a nap gives nothing
@@ -144,8 +151,8 @@ double nap_stress_relief(int64_t house_level);
 double nap_strain_relief(int64_t house_level, int64_t seconds);
 // "Dozing off", "Light Catnap", "Sound Sleep" or "Deep REM Dream".
 std::string_view nap_stage(int64_t seconds);
-// {seconds, frac, stage, sound, rem, fatigue, stress}: the nap so far, with the relief it would give now.
-engine::Dictionary nap_preview(int64_t seconds, double fatigue, double stress, int64_t house_level);
+// The nap after that many seconds, for the monster's current fatigue and stress.
+NapPreview nap_preview(int64_t seconds, double fatigue, double stress, int64_t house_level);
 
 // The ids a weekly event is drawn from for a life stage ("baby", "adolescent", "adult", "old").
 std::vector<std::string_view> weekly_event_pool(std::string_view stage);

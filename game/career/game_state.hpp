@@ -28,6 +28,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/variant.hpp"
 #include "game/career/action_result.hpp"
+#include "game/career/care.hpp"
 #include "game/career/training.hpp"
 
 namespace engine {
@@ -304,10 +305,9 @@ public:
     bool is_resting() const;
     int64_t rest_seconds() const;
     void rest_begin();
-    // NapPreview: {seconds, frac, stage, sound, rem, fatigue, stress}.
-    engine::Dictionary rest_preview() const;
-    // NapResult: {rested, partial, seconds, fatigue, stress[, rem], dream}; ends the nap and saves.
-    engine::Dictionary rest_end();
+    NapPreview rest_preview() const;
+    // Ends the nap and saves, whatever it gave.
+    NapResult rest_end();
     // The instant rest: answers the full fatigue relief of the house level (0 when refused).
     int64_t rest();
     void praise(bool for_great);
