@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/render/aabb.hpp"
+#include "engine/render/draw_list_2d.hpp"
 #include "engine/render/environment.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/material.hpp"
@@ -73,6 +74,7 @@ struct RenderFrame {
     double time_seconds = 0;             // game time, for shaders that animate
     std::vector<DrawItem> items;
     std::vector<LightItem> lights;
+    const DrawList2D* canvas = nullptr;  // the interface, drawn over the picture in window pixels
 
     // Empties the lists and keeps their storage, so that collecting a frame does not allocate.
     void clear();

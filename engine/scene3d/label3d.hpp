@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/render/alignment.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene3d/visual_instance.hpp"
@@ -22,8 +23,6 @@ public:
     virtual ~LabelRasterizer() = default;
     virtual std::optional<Image> rasterize(const Label3D& label) const = 0;
 };
-
-enum class HorizontalAlignment { LEFT, CENTER, RIGHT };
 
 class Label3D : public GeometryInstance3D {
 public:

@@ -181,6 +181,7 @@ RenderTarget Viewport::target() const {
 
 void Viewport::render_self(Renderer& renderer) {
     collect(frame_);
+    frame_.canvas = canvas;
     renderer.render(frame_, target());
     ++frames_drawn_;
 }

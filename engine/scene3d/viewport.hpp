@@ -50,6 +50,8 @@ public:
     // The colour where nothing is drawn and the environment gives no background; the renderer's default
     // clear colour when not set.
     std::optional<Color> clear_color;
+    // The 2D layer drawn over this view, e.g. the Gui's draw list for the main view; not owned.
+    const DrawList2D* canvas = nullptr;
 
     // The current camera: the one made current, else the first camera in the world (tree order).
     Camera3D* camera() const;

@@ -11,6 +11,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/platform/input_event.hpp"
+#include "engine/render/alignment.hpp"
 #include "engine/ui/geometry2d.hpp"
 
 namespace engine {
@@ -26,8 +27,6 @@ enum class GrowDirection { BEGIN, END, BOTH };
 enum class MouseFilter { STOP, PASS, IGNORE };
 enum class FocusMode { NONE, CLICK, ALL };
 enum class CursorShape { ARROW, POINTING_HAND, IBEAM };
-enum class HorizontalAlignment { LEFT, CENTER, RIGHT };
-enum class VerticalAlignment { TOP, CENTER, BOTTOM };
 
 // Size flags: how a container places a child along each axis.
 constexpr int SIZE_SHRINK_BEGIN = 0;

@@ -26,6 +26,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/gl/embedded_shaders.hpp"
 #include "engine/render/gl/gl_api.hpp"
+#include "engine/render/gl/gl_canvas.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -363,9 +364,11 @@ private:
     Plane view_planes_[6];
     uint64_t frame_counter_ = 0;
     glm::mat4 view_{1.0f};
+    std::unique_ptr<GlCanvas> canvas_;   // the 2D layer's pass, made on first use
 };
 
 GlRenderer::~GlRenderer() {
+    canvas_.reset();
     for (auto& [id, p] : programs_) glDeleteProgram(p.id);
     for (auto& [id, m] : meshes_) {
         for (GpuSurface& s : m.surfaces) {
@@ -1289,6 +1292,11 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    if (frame.canvas != nullptr && !frame.canvas->empty()) {
+        if (canvas_ == nullptr) canvas_ = std::make_unique<GlCanvas>();
+        canvas_->draw(*frame.canvas, width, height,
+                      [this](const Texture& texture) { return texture_for(texture, TextureFilter::LINEAR, false); });
+    }
     if (t != nullptr && t->samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t->msaa_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo);
