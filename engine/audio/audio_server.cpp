@@ -66,6 +66,7 @@ std::unique_ptr<AudioServer> AudioServer::open(int mix_rate) {
 }
 
 AudioServer::~AudioServer() {
+    if (SceneTree* tree = tree_.get()) tree->remove_stage_hook(hook_);
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

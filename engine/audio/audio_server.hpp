@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/audio/audio_stream.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/variant.hpp"
 
 namespace engine {
@@ -47,7 +49,7 @@ struct AudioListener {
     Vector3 right{1.0f, 0.0f, 0.0f};
 };
 
-class AudioServer {
+class AudioServer : public Object {
 public:
     // The default sound device; when there is none, SDL's dummy driver; when that fails too, the silent
     // back end. Never nullptr.
@@ -64,6 +66,8 @@ public:
 
     // One frame: mixes every playing player under root for the time that passed.
     void update(Node& root, double real_delta);
+    // Updates from the tree's draw stage every frame, with the real time that passed.
+    void attach(SceneTree& tree);
     // Mixes these voices for `frames` output frames into the last mix; exposed for tests and tools.
     void mix(const std::vector<AudioVoice*>& voices, int frames);
 
@@ -77,6 +81,8 @@ public:
 
 private:
     AudioServer() = default;
+    Weak<SceneTree> tree_;
+    HookId hook_ = 0;
     int frames_wanted(double real_delta);
 
     uint32_t device_ = 0;
