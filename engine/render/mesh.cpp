@@ -12,6 +12,10 @@ bool Surface::is_valid() const {
     if (!colors.empty() && colors.size() != n) return false;
     if (!joints.empty() && joints.size() != n) return false;
     if (!weights.empty() && weights.size() != joints.size()) return false;
+    for (const BlendShapeOffsets& shape : blend_shapes) {
+        if (shape.positions.size() != n) return false;
+        if (!shape.normals.empty() && shape.normals.size() != n) return false;
+    }
     for (uint32_t index : indices) {
         if (index >= n) return false;
     }
@@ -59,6 +63,13 @@ AABB Mesh::aabb() const {
     AABBAccumulator all;
     for (const AABB& box : surface_aabbs_) all.add(box);
     return all.box();
+}
+
+int Mesh::find_blend_shape(const std::string& name) const {
+    for (size_t i = 0; i < blend_shape_names_.size(); ++i) {
+        if (blend_shape_names_[i] == name) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void Mesh::set_custom_aabb(const AABB& box) {

@@ -19,6 +19,12 @@ class Material;
 
 enum class PrimitiveType { TRIANGLES, LINES };
 
+// One blend shape (morph target) of a surface: offsets added to the vertices, scaled by the shape's weight.
+struct BlendShapeOffsets {
+    std::vector<Vector3> positions;      // one per position
+    std::vector<Vector3> normals;        // empty or one per position
+};
+
 struct Surface {
     PrimitiveType primitive = PrimitiveType::TRIANGLES;
     std::vector<Vector3> positions;
@@ -28,6 +34,7 @@ struct Surface {
     std::vector<uint32_t> indices;       // empty: the positions are the primitives in order
     std::vector<glm::u16vec4> joints;    // skinning, filled by model import
     std::vector<Vector4> weights;
+    std::vector<BlendShapeOffsets> blend_shapes;  // empty or one per blend shape of the mesh
     std::shared_ptr<Material> material;
     std::string name;
 
@@ -54,12 +61,20 @@ public:
     void set_custom_aabb(const AABB& box);
     AABB surface_aabb(int index) const { return surface_aabbs_[index]; }
 
+    // Blend shapes by name, in the order of every surface's blend_shapes.
+    const std::vector<std::string>& blend_shape_names() const { return blend_shape_names_; }
+    void set_blend_shape_names(std::vector<std::string> names) { blend_shape_names_ = std::move(names); }
+    int blend_shape_count() const { return static_cast<int>(blend_shape_names_.size()); }
+    // -1 when the mesh has no blend shape of that name.
+    int find_blend_shape(const std::string& name) const;
+
     // Rises whenever vertex data changes; renderers upload again when it moves.
     uint64_t revision() const { return revision_; }
 
 private:
     std::vector<Surface> surfaces_;
     std::vector<AABB> surface_aabbs_;
+    std::vector<std::string> blend_shape_names_;
     AABB custom_aabb_;
     bool has_custom_aabb_ = false;
     uint64_t revision_ = 1;

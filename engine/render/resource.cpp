@@ -1,10 +1,13 @@
 #include "engine/render/resource.hpp"
 
+#include <atomic>
+
 namespace engine {
 
 namespace {
+// Atomic: the resource loader's threads build meshes, textures and materials too.
 uint64_t next_resource_id() {
-    static uint64_t next = 0;
+    static std::atomic<uint64_t> next{0};
     return ++next;
 }
 }  // namespace
