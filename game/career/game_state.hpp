@@ -14,6 +14,10 @@
 //   ---- care ----             feeding, naps, discipline, ranch events, mail, free time, words (care.cpp)
 //   ---- school ----           a school week and what blocks a technique (school.cpp)
 //   ---- shops ----            discs, supplies, drinks, the house treat, cards, upgrades (shops.cpp)
+//   ---- daily board ----      the day's cards and disc rounds, the won marks (battles.cpp)
+//   ---- battle profiles ----  the fighter numbers of the monster and its opponents (battles.cpp)
+//   ---- battles and cups ---- belts, entering cards, cup rounds, bookings, unlocks (battles.cpp)
+//   ---- market ----           buying, selling, trading, listings, bids, fusion (market.cpp)
 //
 // One process per save path: two processes on one save overwrite each other's changes.
 #pragma once
@@ -363,6 +367,95 @@ public:
     bool upgrade_barn();
     bool upgrade_house();
 
+    // ---- daily board ----
+
+    // The board of that CalendarDate (today's for {}) for the monster's belt.
+    engine::Array daily_battle_cards(const engine::Dictionary& date = {}) const;
+    engine::Array daily_disc_events(const engine::Dictionary& date = {}) const;
+    static std::string board_key(const engine::Dictionary& card);
+    bool board_card_won(const engine::Dictionary& card) const;
+    // Remembers a won card (the win bookings call it); the caller saves.
+    void mark_board_won(const engine::Dictionary& card);
+    // The week-based schedule for the monster's belt.
+    engine::Array battle_cards_for(int64_t y, int64_t m, int64_t w) const;
+    engine::Array battle_cards() const;
+    engine::Array disc_events_for(int64_t y, int64_t m, int64_t w) const;
+    bool tournament_week() const;
+
+    // ---- battle profiles ----
+
+    static engine::Dictionary profile_for_record(const engine::Dictionary& rec);
+    // The active monster's profile for a fight: its numbers, then the drink perk, the house cheer and the
+    // caveat of its immortal kind.
+    engine::Dictionary battle_profile() const;
+    static engine::Dictionary foe_profile(const engine::Dictionary& card);
+    // The plain numbers of the active monster (no perk, cheer or caveat), for the status view.
+    double battle_hp() const;
+    double battle_damage_scale() const;
+    double battle_guard_scale() const;
+    double battle_hit_bonus() const;
+    double battle_guts_rate() const;
+
+    // ---- battles and cups ----
+
+    // The label of a belt; the monster's own for a negative level.
+    std::string belt_label(int64_t level = -1) const;
+    std::string belt_color() const;
+    std::string rank_label() const;
+    // Sets the fight to come; a prize or official card opens a four-entrant cup. Ignored in the pasture view.
+    void enter_battle(const engine::Dictionary& card);
+    bool cup_active() const;
+    // Points pending_battle at the player's opponent of the current cup round.
+    void cup_point_battle();
+    // Books one round in memory: the player's pair by the result, the other pair by one draw. No save.
+    void cup_round_done(bool player_won);
+    int64_t cup_wins(int64_t idx) const;
+    int64_t cup_placement() const;
+    // The reward line of a card: its disc with the gold it pays when owned, or the whetstone; "" for none.
+    static std::string tournament_reward_text(const engine::Dictionary& card);
+    // Closes the cup after its third round: the purse, reward, belt and trophy of a win, fatigue either way;
+    // one save.
+    void cup_finish();
+    // Books a fight outside a cup (an online match has no card); battle_meta may hold ko_loss and
+    // comeback_win. A ghost spar books nothing. Ignored in the pasture view.
+    void battle_finished(bool won, const engine::Dictionary& battle_meta = {});
+    // Counts one landed use toward the move's mastery; the fight's booking saves it.
+    void record_move_use(const std::string& move_id);
+    // Pays a disc golf round by strokes under par and saves, the monster or not.
+    void discgolf_finished(int64_t strokes, int64_t par, const engine::Dictionary& card);
+    // The best belt any of the ranch's monsters has reached.
+    int64_t best_belt() const;
+    // Whether the market (and the species picker) offers the species now.
+    bool market_unlocked(std::string_view id) const;
+    // Whether the market's free rare of the species was taken.
+    bool rare_claimed(std::string_view id) const;
+
+    // ---- market ----
+
+    // MarketEntry {where, index, record} of each monster the market could take: the active one (not while
+    // a visit or a farewell holds the slot), then the Back Pasture's.
+    engine::Array market_offerables() const;
+    // A monster bought now could go straight into the active slot.
+    bool can_take_home_now() const;
+    // The gold the market pays for a monster; 0 when it does not buy it.
+    int64_t market_value(const engine::Dictionary& record) const;
+    // The transactions answer {ok, message}; a refusal changes nothing. home asks for the new monster in
+    // the active slot instead of the Back Pasture.
+    ActionResult market_buy(const std::string& id, bool home);
+    ActionResult market_sell(const engine::Dictionary& entry);
+    ActionResult market_trade(const engine::Dictionary& entry, const std::string& id, bool home);
+    ActionResult exchange_buy_listing(const engine::Dictionary& listing, bool home);
+    ActionResult exchange_place_bid(const engine::Dictionary& listing, int64_t bid_amount);
+    // Also answers the child record under "child".
+    ActionResult exchange_fuse_with_stud(const engine::Dictionary& my_entry,
+                                         const engine::Dictionary& stud_listing, bool home);
+    ActionResult exchange_list_player_monster(const engine::Dictionary& entry, int64_t ask_price,
+                                              const std::string& mode = "sale");
+    ActionResult exchange_cancel_listing(const std::string& listing_id);
+    // Puts a row first in the activity log, keeping the newest 30; the caller saves.
+    void record_exchange_activity(const std::string& kind, const std::string& monster_name,
+                                  const std::string& species_id, int64_t price, const std::string& actor);
+
 protected:
     // The file system under the save, so that tests can count writes and make them fail.
     virtual bool write_config(const engine::ConfigFile& file, const std::string& path);
@@ -380,6 +473,15 @@ private:
     bool owns_house_treat() const;
     // The active slot shows a Back Pasture monster, or there is none: care would be lost or has no one.
     bool has_no_active_monster() const { return retired || species.empty(); }
+    // Ends a booking with activity_done, or a plain save where that would not save.
+    void finish_booking();
+    // Whether a MarketEntry still names a monster that is where it says.
+    bool market_entry_current(const engine::Dictionary& entry) const;
+    // The monster an entry names, as it is now.
+    engine::Dictionary market_entry_record(const engine::Dictionary& entry) const;
+    void market_take(const engine::Dictionary& entry);
+    // Files a new monster in the active slot or the Back Pasture and answers it as filed.
+    engine::Dictionary market_place(engine::Dictionary record, bool home);
 
     std::string save_path_;
     // The save file could not be read and could not be moved aside: no save may replace it this run.
