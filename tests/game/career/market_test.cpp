@@ -171,6 +171,33 @@ TEST_F(MarketTest, BuyingHomeDuringAVisitWaitsInThePasture) {
     EXPECT_EQ(gs->money, 5000 - 1200);
 }
 
+TEST_F(MarketTest, TransactionsDrawOnlyForTheRecordsTheyMake) {
+    // A new record: six IVs, the finish, the rhythm, the life span offset and the immortal roll (a miss).
+    const std::vector<engine::ScriptedValue> new_record = {10, 10, 10, 10, 10, 10, 0.5, 0, 0, 0.99};
+    {
+        ScriptedRng rng(new_record);
+        ScopedRng scoped(rng);
+        ASSERT_TRUE(ok(gs->market_buy("haunt", false)));
+        rng.expect_exhausted();
+    }
+    gs->battles_won = 3;
+    {
+        ScriptedRng rng(new_record);
+        ScopedRng scoped(rng);
+        ASSERT_TRUE(ok(gs->market_trade(entry_of("active", -1), "haunt", false)));
+        rng.expect_exhausted();
+    }
+    const Dictionary lot = listing("EX-9", "hare", 400);
+    const Dictionary auction = listing("EX-10", "hare", 400);
+    ScriptedRng none({});
+    ScopedRng scoped(none);
+    ASSERT_TRUE(ok(gs->exchange_buy_listing(lot, true)));
+    ASSERT_TRUE(ok(gs->exchange_place_bid(auction, 600)));
+    ASSERT_TRUE(ok(gs->exchange_place_bid(auction, 1300)));
+    gs->battles_won = 2;
+    ASSERT_TRUE(ok(gs->market_sell(entry_of("active", -1))));
+}
+
 TEST_F(MarketTest, BuyingRefusals) {
     const Dictionary before = saved_fields();
     expect_refused(gs->market_buy("champ", true), "That one isn't on the shelves yet.", before);
