@@ -154,6 +154,14 @@ TEST_F(BattlesTest, BattleProfileLaysPerkThenCaveat) {
 
     gs->immortal_kind = "hollow_ember";
     EXPECT_EQ(gs->battle_profile(), plain);
+
+    // The month's house treat in force this week: guts x 1.05, and still not in the status numbers.
+    gs->house_treat =
+        Dictionary{{"owner", gs->individual_id}, {"month", gs->house_month()}, {"week", gs->week_index()}};
+    ASSERT_TRUE(gs->house_cheer_active());
+    EXPECT_DOUBLE_EQ(gs->battle_profile().get("guts").to_real(), plain.get("guts").to_real() * 1.05);
+    EXPECT_EQ(gs->battle_guts_rate(), plain.get("guts").to_real());
+    gs->house_treat = {};
     EXPECT_EQ(gs->foe_profile(board_card(2)), vostrel::foe_profile(board_card(2)));
 }
 
@@ -617,4 +625,22 @@ TEST_F(BattlesTest, PostlurkLocksAgainWhenThePastureEmpties) {
     EXPECT_FALSE(gs->market_unlocked("coppershade"));
     gs->rank = 3;
     EXPECT_TRUE(gs->market_unlocked("coppershade"));
+}
+
+TEST_F(BattlesTest, BookingsPassTheirBattleDataToTheSpecials) {
+    gs->nature = -40;
+    ScriptedRng rng({0.9});
+    ScopedRng scoped(rng);
+    gs->enter_battle(board_card(2));
+    ScriptedRng rounds({0.9, 0.9, 0.9});
+    play_cup({true, true, true}, rounds);
+    gs->cup_finish();
+    EXPECT_TRUE(gs->specials.empty()) << "a cup brings no battle data, so no fury";
+
+    gs->battle_finished(true, Dictionary{{"comeback_win", true}});
+    EXPECT_EQ(gs->specials, (Array{Variant("fury")}));
+
+    gs->discgolf_wins = 2;
+    gs->discgolf_finished(10, 10, Dictionary{{"purse", 90}});
+    EXPECT_EQ(gs->specials, (Array{Variant("fury"), Variant("guts_surge")}));
 }
