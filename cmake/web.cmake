@@ -39,6 +39,7 @@ endif()
 # emscripten's own SDL2 package stands for its download-only port: ours is the one to find.
 set(SDL2_DIR ${VOSTREL_WEB_PREFIX_sdl2}/lib/cmake/SDL2 CACHE PATH "" FORCE)
 set(OPENSSL_ROOT_DIR ${VOSTREL_WEB_PREFIX_openssl})
+set(OPENSSL_USE_STATIC_LIBS TRUE)
 # pkg-config must see the WebAssembly libraries only, never the host's.
 set(web_pkgconfig_dirs)
 foreach(name IN LISTS VOSTREL_WEB_LIBRARIES)
@@ -47,7 +48,6 @@ endforeach()
 list(JOIN web_pkgconfig_dirs ":" web_pkgconfig_path)
 set(ENV{PKG_CONFIG_LIBDIR} "${web_pkgconfig_path}")
 set(ENV{PKG_CONFIG_PATH} "")
-set(OPENSSL_USE_STATIC_LIBS TRUE)
 
 # Header-only libraries come from the host's Debian packages. Only their own folders are staged, so that
 # no host C header can shadow the WebAssembly system headers.
@@ -66,9 +66,8 @@ set(nlohmann_json_DIR ${PROJECT_SOURCE_DIR}/cmake/web CACHE PATH "" FORCE)
 
 # Library code reports bad input by throwing (JSON, number parsing) and our code catches it in place:
 # exceptions stay on, or a bad save or peer would abort the page.
-# libc++ 13 has coroutines only as <experimental/coroutine>, which clang 14 flags as deprecated.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2
-    -sMAX_WEBGL_VERSION=2)
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VOSTREL_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VOSTREL_NODE_PATH})

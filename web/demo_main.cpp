@@ -188,7 +188,7 @@ void build_scene(Demo& demo, const std::string& text, const std::string& button_
     demo.button_rect = engine::Rect2(760, 450, 168, 60);
     demo.button_material = std::make_shared<engine::StandardMaterial>();
     demo.button_material->shading_mode = engine::ShadingMode::UNSHADED;
-    demo.button_material->transparency = engine::Transparency::ALPHA;   // drawn after the world, in order
+    demo.button_material->transparency = engine::Transparency::ALPHA;  // drawn after the world, in order
     demo.button_material->no_depth_test = true;
     demo.button_material->cull_mode = engine::CullMode::DISABLED;
     demo.button_material->albedo_color = BUTTON_COLOR;
@@ -196,7 +196,8 @@ void build_scene(Demo& demo, const std::string& text, const std::string& button_
     button->set_mesh(engine::make_quad(demo.button_rect.size * pixel_at_depth(BUTTON_DEPTH)));
     button->material_override = demo.button_material;
     button->cast_shadow = false;
-    button->set_position(overlay_position(demo.button_rect.position + demo.button_rect.size * 0.5f, BUTTON_DEPTH));
+    button->set_position(
+        overlay_position(demo.button_rect.position + demo.button_rect.size * 0.5f, BUTTON_DEPTH));
     demo.camera->add_child(std::move(button));
     const float measured = font->measure(button_text, BUTTON_TEXT_SIZE).x;
     const float line = font->line_height(BUTTON_TEXT_SIZE);
@@ -209,11 +210,13 @@ void tell_page(const std::string& script) {
     engine::page_eval("window.vostrelBoot&&window.vostrelBoot." + script);
 }
 
-std::string json_point(Vector2 p) { return fmt::format("[{},{}]", std::lround(p.x), std::lround(p.y)); }
+std::string json_point(Vector2 p) {
+    return fmt::format("[{},{}]", std::lround(p.x), std::lround(p.y));
+}
 
 std::string json_rect(const engine::Rect2& r) {
-    return fmt::format("[{},{},{},{}]", std::lround(r.position.x), std::lround(r.position.y), std::lround(r.size.x),
-                       std::lround(r.size.y));
+    return fmt::format("[{},{},{},{}]", std::lround(r.position.x), std::lround(r.position.y),
+                       std::lround(r.size.x), std::lround(r.size.y));
 }
 
 // Where the first frame put things, for the page's tests: screen points on the box's lit and shaded
@@ -229,7 +232,8 @@ std::string first_frame_detail(const Demo& demo) {
         json_point(camera.project_to_screen(Vector3(1.3f, 0, -0.2f))),
         json_point(camera.project_to_screen(Vector3(2.4f, 0, 1.8f))), json_rect(demo.text_rect),
         json_rect(demo.button_rect), engine::has_feature("web") ? "true" : "false",
-        engine::js_string_literal(engine::page_query_string()), engine::js_string_literal(engine::page_protocol()),
+        engine::js_string_literal(engine::page_query_string()),
+        engine::js_string_literal(engine::page_protocol()),
         engine::js_string_literal(engine::page_host_name()));
 }
 
@@ -245,12 +249,14 @@ void handle_input(Demo& demo) {
         // A left click, or the first finger's tap; SDL's mouse copy of a touch never arrives as a click.
         const bool click = event.type == engine::InputEventType::MOUSE_BUTTON && event.pressed &&
                            event.button == engine::MouseButton::LEFT;
-        const bool tap = event.type == engine::InputEventType::TOUCH && event.pressed && event.touch_index == 0;
+        const bool tap =
+            event.type == engine::InputEventType::TOUCH && event.pressed && event.touch_index == 0;
         if ((click || tap) && inside(demo.button_rect, event.position)) {
             ++demo.presses;
             demo.button_material->albedo_color = BUTTON_PRESSED_COLOR;
             engine::log_info("[demo] button pressed ({})", tap ? "touch" : "mouse");
-            tell_page("note(" + engine::js_string_literal(fmt::format("button pressed {}", demo.presses)) + ")");
+            tell_page("note(" + engine::js_string_literal(fmt::format("button pressed {}", demo.presses)) +
+                      ")");
         }
     }
 }
@@ -285,8 +291,8 @@ int main() {
         engine::FrameStage::DRAW, [](double, double) { demo.window.swap_buffers(); }, 100);
     demo.viewport->frame_drawn.connect(demo.viewport, [] {
         if (demo.viewport->frames_drawn() != 1) return;
-        tell_page("mark(\"first_frame\",{src:'demo',detail:" + engine::js_string_literal(first_frame_detail(demo)) +
-                  "})");
+        tell_page("mark(\"first_frame\",{src:'demo',detail:" +
+                  engine::js_string_literal(first_frame_detail(demo)) + "})");
     });
     return engine::run_main_loop(demo.tree);
 }

@@ -67,10 +67,14 @@ write_source_list() {
 }
 
 update_source_lists() {
-    say "reading Debian's source package lists"
-    write_source_list
-    apt-get -q -o DPkg::Lock::Timeout=900 update >&2
-    touch "$apt_dir/updated"
+    mkdir -p "$cache/locks"
+    (
+        flock 8                              # another build may be reading the lists right now
+        say "reading Debian's source package lists"
+        write_source_list
+        apt-get -q update >&2
+        touch "$apt_dir/updated"
+    ) 8> "$cache/locks/apt"
 }
 
 # Source versions that the lists offer for a package, newest first.

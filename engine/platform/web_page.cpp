@@ -73,8 +73,10 @@ std::string js_string_literal(std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{:04x}", static_cast<int>(c));
-                else out += c;              // UTF-8 passes as it is: script strings may hold any code point
+                // Other control characters as escapes; UTF-8 passes as it is (strings hold any code point).
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x20) out += fmt::format("\\u{:04x}", static_cast<int>(byte));
+                else out += c;
         }
     }
     out += '"';
