@@ -131,6 +131,9 @@ public:
     virtual void end_frame();
     const RenderStats& stats() const { return stats_; }
 
+    // Blocks until everything sent so far has been drawn (for timing); the null back end returns at once.
+    virtual void wait_idle() {}
+
     // The pixels of a target as last drawn, row 0 at the top (RGBA8); false when there are none.
     virtual bool capture(const RenderTarget& target, Image& out) = 0;
 

@@ -1,9 +1,13 @@
 // Shared by the engine's own shaders: the per-frame block, colour space conversions, fog and the final
-// tone mapping. The renderer puts the version and precision lines above this file.
+// tone mapping. The renderer puts the version and precision lines above this file, and the frame's
+// switches as defines: FRAME_FOG (0 off, 1 exponential, 2 depth), FRAME_TONEMAP (the tone mapper),
+// FRAME_ADJUST (colour adjustments on), FRAME_SHADOW, FRAME_SHADOW_TAPS, FRAME_DIR_LIGHTS and
+// FRAME_POINT_LIGHTS.
 
 layout(std140) uniform FrameData {
     mat4 u_view;
     mat4 u_projection;
+    mat4 u_view_projection;
     mat4 u_inv_view_rotation_projection;  // clip space back to world directions (the sky)
     mat4 u_shadow_matrix;                 // world to the shadow map's [0, 1] cube
     vec4 u_camera_position;               // xyz; w = time in seconds
@@ -38,8 +42,8 @@ vec3 linear_to_srgb(vec3 c) {
 
 // How much fog covers a point at this distance from the eye (0 none, 1 all).
 float fog_amount(float dist) {
-    if (u_fog_color.w < 0.5) return 0.0;
-    if (u_fog_params.x < 0.5) return 1.0 - exp(-u_fog_params.y * dist);
+    if (FRAME_FOG == 0) return 0.0;
+    if (FRAME_FOG == 1) return 1.0 - exp(-u_fog_params.y * dist);
     float span = max(u_fog_params.w - u_fog_params.z, 0.0001);
     float ramp = clamp((dist - u_fog_params.z) / span, 0.0, 1.0);
     return clamp(pow(ramp, u_fog_params2.x) * u_fog_params.y, 0.0, 1.0);
@@ -47,15 +51,16 @@ float fog_amount(float dist) {
 
 vec3 fog_color_towards(vec3 view_dir) {
     vec3 color = u_fog_color.rgb;
-    if (u_fog_params2.z > 0.0 && u_light_counts.x > 0.5) {
+    if (FRAME_DIR_LIGHTS > 0 && u_fog_params2.z > 0.0) {
         float sun = pow(max(dot(view_dir, -u_dir_direction[0].xyz), 0.0), 8.0);
         color += u_dir_color[0].rgb * sun * u_fog_params2.z;
     }
     return color;
 }
 
-vec3 tonemap_agx(vec3 c) {
-    // Inset into the working space, log encoding over 16.5 stops, a sigmoid fit, and back out.
+// AgX: inset into its working space, log encoding over 16.5 stops, a sigmoid fit, outset. The result is
+// already encoded for display.
+vec3 tonemap_agx_display(vec3 c) {
     const mat3 inset = mat3(0.856627153315983, 0.137318972929847, 0.11189821299995,
                             0.0951212405381588, 0.761241990602591, 0.0767994186031903,
                             0.0482516061458583, 0.101439036467562, 0.811302368396859);
@@ -67,8 +72,7 @@ vec3 tonemap_agx(vec3 c) {
     vec3 x2 = c * c;
     vec3 x4 = x2 * x2;
     c = 15.5 * x4 * x2 - 40.14 * x4 * c + 31.96 * x4 - 6.868 * x2 * c + 0.4298 * x2 + 0.1191 * c - 0.00232;
-    c = outset * c;
-    return srgb_to_linear(clamp(c, 0.0, 1.0));
+    return clamp(outset * c, 0.0, 1.0);
 }
 
 vec3 tonemap_filmic(vec3 x) {
@@ -76,22 +80,24 @@ vec3 tonemap_filmic(vec3 x) {
     return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
 
-// Exposure, the tone mapper, colour adjustments and the sRGB encoding of the target.
+// Exposure, the tone mapper, the display encoding and the colour adjustments.
 vec3 finish_color(vec3 c) {
     c *= u_tonemap.y;
-    int mode = int(u_tonemap.x + 0.5);
+    const int mode = FRAME_TONEMAP;
     float white = max(u_tonemap.z, 0.001);
-    if (mode == 1) {
-        c = c * (1.0 + c / (white * white)) / (1.0 + c);
-    } else if (mode == 2) {
-        c = tonemap_filmic(c) / tonemap_filmic(vec3(white));
-    } else if (mode == 3) {
-        c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-    } else if (mode == 4) {
-        c = tonemap_agx(c);
+    if (mode == 4) {
+        c = tonemap_agx_display(c);
+    } else {
+        if (mode == 1) {
+            c = c * (1.0 + c / (white * white)) / (1.0 + c);
+        } else if (mode == 2) {
+            c = tonemap_filmic(c) / tonemap_filmic(vec3(white));
+        } else if (mode == 3) {
+            c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+        }
+        c = linear_to_srgb(clamp(c, 0.0, 1.0));
     }
-    c = linear_to_srgb(clamp(c, 0.0, 1.0));
-    if (u_tonemap.w > 0.5) {
+    if (FRAME_ADJUST != 0) {
         c *= u_adjust.x;
         c = mix(vec3(0.5), c, u_adjust.y);
         float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));

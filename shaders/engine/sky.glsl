@@ -41,7 +41,7 @@ void main() {
     float r = u_sky_curves.z;
     dir = vec3(cos(r) * dir.x - sin(r) * dir.z, dir.y, sin(r) * dir.x + cos(r) * dir.z);
     vec3 color = sky(dir);
-    float fog = u_fog_color.w > 0.5 ? u_fog_params2.y : 0.0;
+    float fog = FRAME_FOG != 0 ? u_fog_params2.y : 0.0;
     color = mix(color, fog_color_towards(dir), fog);
     frag_color = vec4(finish_color(color), 1.0);
 }

@@ -23,8 +23,14 @@ const int F_NO_AMBIENT = 262144;
 const int F_DOUBLE_SIDED = 524288;
 const int F_EMISSION = 1048576;
 
-uniform int u_flags;
+// The material's switches are compiled in (MATERIAL_FLAGS), so that the shader holds only the code
+// a material uses: a software rasteriser runs both sides of every branch.
+const int u_flags = MATERIAL_FLAGS;
+#if (MATERIAL_FLAGS & 64) != 0
+#define LOCAL_VARYINGS                 // triplanar mapping in the object's own space needs them
+#endif
 uniform mat4 u_model;
+uniform mat3 u_normal_matrix;  // the inverse transpose of the node's basis
 uniform vec4 u_uv1_scale;      // xyz scale, w triplanar sharpness
 uniform vec4 u_uv1_offset;
 
@@ -62,8 +68,10 @@ layout(location = 7) in vec4 a_instance_color;
 
 out vec3 v_world_position;
 out vec3 v_world_normal;
+#ifdef LOCAL_VARYINGS
 out vec3 v_local_position;
 out vec3 v_local_normal;
+#endif
 out vec2 v_uv;
 out vec4 v_color;
 
@@ -72,11 +80,6 @@ out vec4 v_color;
 #endif
 
 void main() {
-    mat4 instance = mat4(vec4(a_instance0.x, a_instance1.x, a_instance2.x, 0.0),
-                         vec4(a_instance0.y, a_instance1.y, a_instance2.y, 0.0),
-                         vec4(a_instance0.z, a_instance1.z, a_instance2.z, 0.0),
-                         vec4(a_instance0.w, a_instance1.w, a_instance2.w, 1.0));
-    mat4 model = u_model * instance;
     VertexData v;
     v.position = a_position;
     v.normal = a_normal;
@@ -85,50 +88,58 @@ void main() {
 #if defined(USER_SHADER) && defined(USER_VERTEX)
     vertex(v);
 #endif
-    // Normals through the inverse transpose of a rotation-and-scale basis: divide by the squared scales.
-    mat3 basis = mat3(model);
-    vec3 inv_scale2 = 1.0 / max(vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2])),
-                                vec3(1e-12));
-    vec3 world_normal = basis * (v.normal * inv_scale2);
-    vec4 world = model * vec4(v.position, 1.0);
-    vec4 view_position = u_view * world;
+    // The instance's rows, then the node: cheaper than building the product matrix per vertex.
+    vec4 local = vec4(v.position, 1.0);
+    vec3 placed = vec3(dot(a_instance0, local), dot(a_instance1, local), dot(a_instance2, local));
+    vec4 world = u_model * vec4(placed, 1.0);
+    vec3 placed_normal = vec3(dot(a_instance0.xyz, v.normal), dot(a_instance1.xyz, v.normal),
+                              dot(a_instance2.xyz, v.normal));
+    vec3 world_normal = u_normal_matrix * placed_normal;
     if ((u_flags & (F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
+        mat4 instance = mat4(vec4(a_instance0.x, a_instance1.x, a_instance2.x, 0.0),
+                             vec4(a_instance0.y, a_instance1.y, a_instance2.y, 0.0),
+                             vec4(a_instance0.z, a_instance1.z, a_instance2.z, 0.0),
+                             vec4(a_instance0.w, a_instance1.w, a_instance2.w, 1.0));
+        mat4 model = u_model * instance;
+        mat3 basis = mat3(model);
         vec3 scale = vec3(length(basis[0]), length(basis[1]), length(basis[2]));
-        vec4 center = u_view * (model * vec4(0.0, 0.0, 0.0, 1.0));
+        vec3 origin = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+        vec4 center = u_view * vec4(origin, 1.0);
         vec3 offset = v.position * scale;
         if ((u_flags & F_FIXED_SIZE) != 0) offset *= -center.z;
+        mat3 inv_view = transpose(mat3(u_view));
         if ((u_flags & F_BILLBOARD) != 0) {
-            view_position = center + vec4(offset, 0.0);
-            world_normal = transpose(mat3(u_view)) * vec3(0.0, 0.0, 1.0);
+            world = vec4(origin + inv_view * offset, 1.0);
+            world_normal = inv_view[2];
         } else {
             // Upright, turned about world +Y toward the eye.
-            mat3 inv_view = transpose(mat3(u_view));
-            vec3 to_eye = u_camera_position.xyz - (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+            vec3 to_eye = u_camera_position.xyz - origin;
             to_eye.y = 0.0;
             vec3 back = length(to_eye) > 1e-5 ? normalize(to_eye) : inv_view[2];
             vec3 right = normalize(cross(vec3(0.0, 1.0, 0.0), back));
-            vec3 w = (model * vec4(0.0, 0.0, 0.0, 1.0)).xyz + right * offset.x + vec3(0.0, offset.y, 0.0) +
-                     back * offset.z;
-            view_position = u_view * vec4(w, 1.0);
+            world = vec4(origin + right * offset.x + vec3(0.0, offset.y, 0.0) + back * offset.z, 1.0);
             world_normal = back;
         }
-        world = vec4((inverse(u_view) * view_position).xyz, 1.0);
     }
     v_world_position = world.xyz;
     v_world_normal = world_normal;
+#ifdef LOCAL_VARYINGS
     v_local_position = v.position;
     v_local_normal = v.normal;
+#endif
     v_uv = v.uv * u_uv1_scale.xy + u_uv1_offset.xy;
     v_color = v.color;
-    gl_Position = u_projection * view_position;
+    gl_Position = u_view_projection * world;
 }
 #endif
 
 #ifdef FRAGMENT_STAGE
 in vec3 v_world_position;
 in vec3 v_world_normal;
+#ifdef LOCAL_VARYINGS
 in vec3 v_local_position;
 in vec3 v_local_normal;
+#endif
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 frag_color;
@@ -155,7 +166,9 @@ bool has(int flag) { return (u_flags & flag) != 0; }
 
 // Texture lookup: the mesh UVs, or three planar projections blended by the normal (triplanar).
 vec4 sample_surface(sampler2D tex, vec2 uv) {
-    if (!has(F_TRIPLANAR)) return texture(tex, uv);
+#ifndef LOCAL_VARYINGS
+    return texture(tex, uv);
+#else
     bool world = has(F_WORLD_TRIPLANAR);
     vec3 p = (world ? v_world_position : v_local_position) * u_uv1_scale.xyz + u_uv1_offset.xyz;
     vec3 n = abs(normalize(world ? v_world_normal : v_local_normal));
@@ -163,16 +176,17 @@ vec4 sample_surface(sampler2D tex, vec2 uv) {
     w /= max(w.x + w.y + w.z, 1e-5);
     return texture(tex, p.zy * vec2(-1.0, -1.0)) * w.x + texture(tex, p.xz) * w.y +
            texture(tex, p.xy * vec2(1.0, -1.0)) * w.z;
+#endif
 }
 
 float shadow_factor(vec3 world_position, vec3 normal) {
-    if (u_shadow_params.x < 0.5 || has(F_NO_SHADOWS)) return 1.0;
+    if (FRAME_SHADOW == 0 || has(F_NO_SHADOWS)) return 1.0;
     vec3 offset_pos = world_position + normal * u_shadow_params.y * 1.5;
     vec4 s = u_shadow_matrix * vec4(offset_pos, 1.0);
     vec3 coord = s.xyz / s.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
     coord.z -= u_shadow_params.z;
-    int taps = int(u_light_counts.z + 0.5);
+    const int taps = FRAME_SHADOW_TAPS;
     if (taps <= 1) return texture(u_shadow_map, coord);
     float texel = u_shadow_params.y * u_shadow_params.w;
     float sum = 0.0;
@@ -269,7 +283,10 @@ void main() {
     fragment(s);
     s.normal = normalize(s.normal);
 #endif
+#ifdef ALPHA_CLIP
+    // Only programs built for cut-out surfaces discard, so that the others keep early depth testing.
     if (has(F_ALPHA_SCISSOR) && s.alpha < u_misc.x) discard;
+#endif
 #ifdef SHADOW_PASS
     frag_color = vec4(1.0);
 #else
@@ -278,15 +295,12 @@ void main() {
         color = s.albedo + s.emission;
     } else {
         color = has(F_NO_AMBIENT) ? vec3(0.0) : ambient_light(s.normal) * s.albedo * (1.0 - s.metallic * 0.5);
-        int dir_count = int(u_light_counts.x + 0.5);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= dir_count) break;
+        // Light counts are compiled in: the loops unroll with fixed indices into the frame block.
+        for (int i = 0; i < FRAME_DIR_LIGHTS; ++i) {
             float shadow = u_dir_color[i].w > 0.5 ? shadow_factor(s.world_position, normalize(v_world_normal)) : 1.0;
             color += light_share(s, -u_dir_direction[i].xyz, u_dir_color[i].rgb * shadow, u_dir_direction[i].w);
         }
-        int point_count = int(u_light_counts.y + 0.5);
-        for (int i = 0; i < 16; ++i) {
-            if (i >= point_count) break;
+        for (int i = 0; i < FRAME_POINT_LIGHTS; ++i) {
             vec3 to_light = u_point_position[i].xyz - s.world_position;
             float dist = length(to_light);
             float range = u_point_position[i].w;
@@ -307,7 +321,7 @@ void main() {
         }
         color += s.emission;
     }
-    if (!has(F_NO_FOG)) {
+    if (FRAME_FOG != 0 && !has(F_NO_FOG)) {
         float fog = fog_amount(length(s.world_position - u_camera_position.xyz));
         color = mix(color, fog_color_towards(-s.view_dir), fog);
     }

@@ -51,7 +51,7 @@ enum class ProgramKind { SURFACE, SHADOW, SKY };
 struct Program {
     GLuint id = 0;
     bool valid = false;
-    GLint model = -1, flags = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
+    GLint model = -1, normal_matrix = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
           misc = -1, roughness_channel = -1, metallic_channel = -1;
     GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
     std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
@@ -138,7 +138,7 @@ struct GpuTarget {
 // ---- frame data ----
 
 struct FrameBlock {
-    glm::mat4 view, projection, inv_view_rotation_projection, shadow_matrix;
+    glm::mat4 view, projection, view_projection, inv_view_rotation_projection, shadow_matrix;
     glm::vec4 camera_position, ambient_color, ambient_sky_up, ambient_sky_down, fog_color, fog_params,
         fog_params2, tonemap, adjust, shadow_params, light_counts;
     glm::vec4 dir_direction[MAX_DIRECTIONAL], dir_color[MAX_DIRECTIONAL];
@@ -199,6 +199,16 @@ struct Prepared {
     uint64_t key = 0;
     float depth = 0;
 };
+
+// Point and spot light counts are compiled into the programs in a few steps, so that a light more or
+// less does not build new programs each time.
+int light_bucket(int count) {
+    if (count <= 0) return 0;
+    if (count <= 2) return count;
+    if (count <= 4) return 4;
+    if (count <= 8) return 8;
+    return 16;
+}
 
 const StandardMaterial& default_material() {
     static const StandardMaterial material;
@@ -322,11 +332,13 @@ public:
     const RendererInfo& info() const override { return info_; }
     void render(const RenderFrame& frame, const RenderTarget& target) override;
     bool capture(const RenderTarget& target, Image& out) override;
+    void wait_idle() override { glFinish(); }
 
 private:
-    Program* program_for(const ShaderMaterial* material, ProgramKind kind);
+    Program* program_for(const MaterialState& state, ProgramKind kind);
     Program* sky_program(const ShaderMaterial* material);
-    bool build_program(Program& p, const std::string& user, bool user_vertex, ProgramKind kind, const std::string& label);
+    bool build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags, uint32_t frame,
+                       ProgramKind kind, const std::string& label);
     GpuMesh* mesh_for(const Mesh& mesh);
     GLuint instances_for(const MultiMesh& mm);
     GLuint texture_for(const Texture& texture, TextureFilter filter, bool repeat);
@@ -336,6 +348,7 @@ private:
     void upload_frame(const RenderFrame& frame, bool shadow_on);
     void fit_shadow(const RenderFrame& frame, const LightItem& sun);
     void prepare(const RenderFrame& frame);
+    void count_lights(const RenderFrame& frame, int& directional, int& points) const;
     void draw_shadow_pass(const RenderFrame& frame);
     void draw_sky(const RenderFrame& frame);
     void draw_item(const Prepared& p, Program& program, bool shadow_pass);
@@ -360,6 +373,7 @@ private:
     glm::mat4 shadow_view_proj_{1.0f};
     float shadow_texel_world_ = 0.0f;
     int sun_index_ = -1;
+    uint32_t frame_config_ = 0;
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
     uint64_t frame_counter_ = 0;
@@ -417,7 +431,7 @@ bool GlRenderer::start() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    Program* standard = program_for(nullptr, ProgramKind::SURFACE);
+    Program* standard = program_for(state_of(nullptr), ProgramKind::SURFACE);
     Program* sky = sky_program(nullptr);
     if (standard == nullptr || sky == nullptr) {
         log_error("[render] the engine's own shaders do not compile; the GL renderer cannot start");
@@ -427,9 +441,18 @@ bool GlRenderer::start() {
     return true;
 }
 
-bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, ProgramKind kind,
-                               const std::string& label) {
-    std::string defines;
+bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags,
+                               uint32_t frame, ProgramKind kind, const std::string& label) {
+    std::string defines = "#define MATERIAL_FLAGS " + std::to_string(flags) + "\n";
+    defines += "#define FRAME_FOG " + std::to_string(frame & 3) + "\n";
+    defines += "#define FRAME_TONEMAP " + std::to_string((frame >> 2) & 7) + "\n";
+    defines += "#define FRAME_ADJUST " + std::to_string((frame >> 5) & 1) + "\n";
+    defines += "#define FRAME_SHADOW " + std::to_string((frame >> 6) & 1) + "\n";
+    static const int taps[4] = {1, 4, 9, 9};
+    defines += "#define FRAME_DIR_LIGHTS " + std::to_string((frame >> 9) & 7) + "\n";
+    defines += "#define FRAME_POINT_LIGHTS " + std::to_string((frame >> 12) & 31) + "\n";
+    defines += "#define FRAME_SHADOW_TAPS " + std::to_string(taps[(frame >> 7) & 3]) + "\n";
+    if (clip) defines += "#define ALPHA_CLIP\n";
     if (!user.empty()) defines += "#define USER_SHADER\n";
     if (user_vertex) defines += "#define USER_VERTEX\n";
     if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
@@ -464,7 +487,7 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     if (block != GL_INVALID_INDEX) glUniformBlockBinding(id, block, FRAME_BLOCK_BINDING);
     auto loc = [&](const char* name) { return glGetUniformLocation(id, name); };
     p.model = loc("u_model");
-    p.flags = loc("u_flags");
+    p.normal_matrix = loc("u_normal_matrix");
     p.uv1_scale = loc("u_uv1_scale");
     p.uv1_offset = loc("u_uv1_offset");
     p.albedo = loc("u_albedo");
@@ -490,10 +513,18 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     return true;
 }
 
-Program* GlRenderer::program_for(const ShaderMaterial* material, ProgramKind kind) {
+Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
+    const ShaderMaterial* material = state.shader_material;
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SURFACE) shader = nullptr;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 2) | static_cast<uint64_t>(kind);
+    // Shader materials may discard as they please; the standard program discards only for cut-outs.
+    const bool clip = shader != nullptr || (state.flags & F_ALPHA_SCISSOR) != 0;
+    // Programs differ by shader, pass, cut-out, the material's switches and (outside the shadow pass) the
+    // frame's switches.
+    const uint32_t frame = kind == ProgramKind::SHADOW ? 0u : frame_config_;
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 40) |
+                         (static_cast<uint64_t>(kind) << 38) | (static_cast<uint64_t>(clip ? 1 : 0) << 37) |
+                         (static_cast<uint64_t>(state.flags & 0x1fffff) << 16) | frame;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
@@ -506,19 +537,20 @@ Program* GlRenderer::program_for(const ShaderMaterial* material, ProgramKind kin
         label = shader->resource_name;
         p.life = shader->life_token();
     }
-    build_program(p, user, user_vertex, kind, label);
+    build_program(p, user, user_vertex, clip, state.flags, frame, kind, label);
     return p.valid ? &p : nullptr;
 }
 
 Program* GlRenderer::sky_program(const ShaderMaterial* material) {
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SKY) shader = nullptr;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 2) | static_cast<uint64_t>(ProgramKind::SKY);
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 40) |
+                         (static_cast<uint64_t>(ProgramKind::SKY) << 38) | frame_config_;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
     if (shader != nullptr) p.life = shader->life_token();
-    build_program(p, shader != nullptr ? shader->body() : "", false, ProgramKind::SKY,
+    build_program(p, shader != nullptr ? shader->body() : "", false, false, 0, frame_config_, ProgramKind::SKY,
                   shader != nullptr ? shader->resource_name : "sky");
     return p.valid ? &p : nullptr;
 }
@@ -763,8 +795,8 @@ void GlRenderer::sweep() {
         }
     }
     for (auto it = programs_.begin(); it != programs_.end();) {
-        // Programs of user shaders go with their shader; the engine's own (key < 4) stay.
-        if (it->first >= 4 && it->second.life.expired()) {
+        // Programs of user shaders go with their shader; the engine's own (shader id 0) stay.
+        if ((it->first >> 40) != 0 && it->second.life.expired()) {
             glDeleteProgram(it->second.id);
             it = programs_.erase(it);
         } else {
@@ -843,6 +875,7 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
     view_ = cam.transform.affine_inverse().to_mat4();
     b.view = view_;
     b.projection = cam.projection;
+    b.view_projection = cam.projection * view_;
     glm::mat4 view_rotation = view_;
     view_rotation[3] = glm::vec4(0, 0, 0, 1);
     b.inv_view_rotation_projection = glm::inverse(cam.projection * view_rotation);
@@ -932,11 +965,30 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
         b.point_params[point_count] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
         ++point_count;
     }
+    // The programs loop over a fixed number of lights; the unused places add nothing.
+    for (int i = point_count; i < light_bucket(point_count); ++i) {
+        b.point_position[i] = glm::vec4(0, -1e6f, 0, 0.001f);
+        b.point_color[i] = glm::vec4(0.0f);
+        b.point_direction[i] = glm::vec4(0, 0, -1, -2);
+        b.point_params[i] = glm::vec4(1, 1, 0, 0);
+    }
     b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_count),
                                quality <= 0 ? 1.0f : quality <= 2 ? 4.0f : 9.0f, 0);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
     glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
+}
+
+void GlRenderer::count_lights(const RenderFrame& frame, int& directional, int& points) const {
+    directional = points = 0;
+    for (const LightItem& l : frame.lights) {
+        if (l.kind == LightKind::DIRECTIONAL) {
+            directional = std::min(directional + 1, MAX_DIRECTIONAL);
+            continue;
+        }
+        const AABB reach(l.position - glm::vec3(l.range), glm::vec3(2 * l.range));
+        if (points < MAX_POINT && box_in_frustum(reach, view_planes_)) ++points;
+    }
 }
 
 void GlRenderer::prepare(const RenderFrame& frame) {
@@ -959,12 +1011,18 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         if (p.state.transparent) {
             transparent_.push_back(p);
         } else {
-            // Opaque: grouped by program and material, then by mesh, to change state rarely.
+            // Opaque: by program, then near to far so that early depth tests spare hidden pixels (the cost that
+            // matters on a software rasteriser), then by material.
             const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
-                                        ? p.state.shader_material->shader->resource_id() & 0xffff
+                                        ? p.state.shader_material->shader->resource_id() & 0x7ff
                                         : 0;
-            p.key = (static_cast<uint64_t>(item.layer) << 60) | (shader << 44) |
-                    ((p.state.material->resource_id() & 0xfffff) << 24) | (item.mesh->resource_id() & 0xffffff);
+            const uint64_t clip = (p.state.flags & F_ALPHA_SCISSOR) != 0 ? 1 : 0;
+            const float d = std::clamp(p.depth - frame.camera.near, 0.0f, 65535.0f);
+            const uint64_t depth_bits = static_cast<uint64_t>(std::sqrt(d) * 256.0f) & 0xffff;
+            // Layer, program (shader, cut-out, switches), depth, material.
+            p.key = (static_cast<uint64_t>(item.layer & 0xf) << 60) | (clip << 59) | (shader << 48) |
+                    (static_cast<uint64_t>(p.state.flags & 0x1fffff) << 27) | ((depth_bits >> 5) << 16) |
+                    (p.state.material->resource_id() & 0xffff);
             opaque_.push_back(p);
         }
     }
@@ -1017,7 +1075,6 @@ void GlRenderer::apply_state(const MaterialState& s, bool shadow_pass) {
 }
 
 void GlRenderer::set_material_uniforms(Program& program, const MaterialState& state, bool shadow_pass) {
-    glUniform1i(program.flags, state.flags);
     if (const StandardMaterial* m = state.standard) {
         glUniform4f(program.uv1_scale, m->uv1_scale.x, m->uv1_scale.y, m->uv1_scale.z, m->uv1_triplanar_sharpness);
         glUniform4f(program.uv1_offset, m->uv1_offset.x, m->uv1_offset.y, m->uv1_offset.z, 0);
@@ -1121,6 +1178,8 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
     const GpuSurface& s = mesh->surfaces[item.surface];
     if (s.count == 0) return;
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.transform.to_mat4()));
+    const glm::mat3 normal_matrix = glm::transpose(glm::inverse(item.transform.basis));
+    glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     bind_mesh_instances(item, s.vao);
     const GLsizei copies = item.instances != nullptr ? item.instances->visible_instance_count() : 1;
     if (s.indexed) {
@@ -1141,8 +1200,7 @@ void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     // The shadow pass needs the sun's matrix as its projection; the rest of the block is unused there.
     upload_frame(frame, true);
     FrameBlock shadow_block = block_;
-    shadow_block.view = glm::mat4(1.0f);
-    shadow_block.projection = shadow_view_proj_;
+    shadow_block.view_projection = shadow_view_proj_;
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &shadow_block);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
@@ -1158,7 +1216,7 @@ void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     frustum_planes(shadow_view_proj_, planes);
     for (const Prepared& p : casters_) {
         if (!box_in_frustum(p.item->world_aabb, planes)) continue;
-        Program* program = program_for(p.state.shader_material, ProgramKind::SHADOW);
+        Program* program = program_for(p.state, ProgramKind::SHADOW);
         if (program == nullptr) continue;
         glUseProgram(program->id);
         set_material_uniforms(*program, p.state, true);
@@ -1229,6 +1287,16 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
         }
     }
     const bool shadow_on = sun_index_ >= 0 && frame.lights[sun_index_].shadow && !casters_.empty();
+    const Environment* env = frame.environment;
+    const uint32_t fog = env != nullptr && env->fog_enabled ? (env->fog_mode == FogMode::DEPTH ? 2u : 1u) : 0u;
+    const uint32_t tonemap = env != nullptr ? static_cast<uint32_t>(env->tonemap_mode) & 7u : 0u;
+    const uint32_t adjust = env != nullptr && env->adjustment_enabled ? 1u : 0u;
+    const int quality = settings_.soft_shadow_quality;
+    const uint32_t taps = quality <= 0 ? 0u : quality <= 2 ? 1u : 2u;
+    int directional = 0, points = 0;
+    count_lights(frame, directional, points);
+    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | ((shadow_on ? 1u : 0u) << 6) | (taps << 7) |
+                    (static_cast<uint32_t>(directional) << 9) | (static_cast<uint32_t>(light_bucket(points)) << 12);
     glFrontFace(GL_CW);
     if (shadow_on) draw_shadow_pass(frame);
     upload_frame(frame, shadow_on);
@@ -1261,7 +1329,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const Program* current = nullptr;
     const Material* current_material = nullptr;
     for (const Prepared& p : opaque_) {
-        Program* program = program_for(p.state.shader_material, ProgramKind::SURFACE);
+        Program* program = program_for(p.state, ProgramKind::SURFACE);
         if (program == nullptr) continue;
         if (program != current) {
             glUseProgram(program->id);
@@ -1278,7 +1346,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     if (!transparent) draw_sky(frame);
     current = nullptr;
     for (const Prepared& p : transparent_) {
-        Program* program = program_for(p.state.shader_material, ProgramKind::SURFACE);
+        Program* program = program_for(p.state, ProgramKind::SURFACE);
         if (program == nullptr) continue;
         if (program != current) {
             glUseProgram(program->id);
