@@ -22,6 +22,7 @@ struct WindowSettings {
     bool hidden = false;
     bool vsync = false;
     int msaa = 0;                        // samples of the window's own buffer: 0, 2 or 4
+    bool opengl_es = false;              // ask for OpenGL ES 3.0 as the web has it (always so on the web)
 };
 
 class Window : public Object {

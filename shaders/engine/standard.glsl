@@ -1,5 +1,6 @@
 // The standard lit surface, also the frame of shader materials (their `fragment` and `vertex` functions
-// are placed at #include_user) and of the shadow depth pass (SHADOW_PASS). Front faces wind clockwise.
+// take the place of the include_user lines) and of the shadow depth pass (SHADOW_PASS). Front faces wind
+// clockwise.
 
 const int F_ALBEDO_TEX = 1;
 const int F_VERTEX_COLOR = 2;

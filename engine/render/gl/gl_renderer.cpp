@@ -59,12 +59,20 @@ struct Program {
     std::weak_ptr<const int> life;       // of the user shader; expired programs are deleted
 };
 
-std::string version_prelude() {
-#ifdef VOSTREL_GLES
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-           "precision highp sampler2DShadow;\n";
-#else
+// The same GLSL serves both: only the version and precision lines differ.
+std::string version_prelude(bool es) {
+    if (es) {
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+               "precision highp sampler2DShadow;\n";
+    }
     return "#version 330 core\n";
+}
+
+bool context_is_es() {
+#ifdef VOSTREL_GLES
+    return true;
+#else
+    return !epoxy_is_desktop_gl();
 #endif
 }
 
@@ -86,10 +94,11 @@ GLuint compile_stage(GLenum stage, const std::string& source, const std::string&
     return shader;
 }
 
+// Puts the user's code in place of each line that holds only "#include_user".
 std::string replace_include(std::string text, const std::string& user) {
-    const std::string marker = "#include_user";
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + user.size())) {
-        text.replace(at, marker.size(), user);
+    const std::string marker = "\n#include_user\n";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + user.size() + 2)) {
+        text.replace(at + 1, marker.size() - 2, user);
     }
     return text;
 }
@@ -322,13 +331,7 @@ public:
 
     bool start();
     RendererKind kind() const override { return RendererKind::GL; }
-    RenderMethod method() const override {
-#ifdef VOSTREL_GLES
-        return RenderMethod::COMPATIBILITY;
-#else
-        return RenderMethod::FORWARD;
-#endif
-    }
+    RenderMethod method() const override { return es_ ? RenderMethod::COMPATIBILITY : RenderMethod::FORWARD; }
     const RendererInfo& info() const override { return info_; }
     void render(const RenderFrame& frame, const RenderTarget& target) override;
     bool capture(const RenderTarget& target, Image& out) override;
@@ -374,6 +377,7 @@ private:
     float shadow_texel_world_ = 0.0f;
     int sun_index_ = -1;
     uint32_t frame_config_ = 0;
+    bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
     uint64_t frame_counter_ = 0;
@@ -411,6 +415,7 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::start() {
     const GLubyte* version = glGetString(GL_VERSION);
     if (version == nullptr) return false;
+    es_ = context_is_es();
     info_.name = method() == RenderMethod::COMPATIBILITY ? "compatibility" : "forward";
     info_.version = reinterpret_cast<const char*>(version);
     const GLubyte* renderer = glGetString(GL_RENDERER);
@@ -457,7 +462,7 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     if (user_vertex) defines += "#define USER_VERTEX\n";
     if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
     const std::string body = replace_include(kind == ProgramKind::SKY ? shader_source::SKY : shader_source::STANDARD, user);
-    const std::string common = version_prelude() + defines;
+    const std::string common = version_prelude(es_) + defines;
     const std::string vs = common + "#define VERTEX_STAGE\n" + shader_source::COMMON + body;
     const std::string fs = common + "#define FRAGMENT_STAGE\n" + shader_source::COMMON + body;
     GLuint v = compile_stage(GL_VERTEX_SHADER, vs, label);
@@ -1261,7 +1266,6 @@ void GlRenderer::draw_sky(const RenderFrame& frame) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
     ++counting_.draw_calls;
     ++counting_.primitives;
 }
@@ -1321,7 +1325,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     glClearColor(std::clamp(bg.r, 0.0f, 1.0f), std::clamp(bg.g, 0.0f, 1.0f), std::clamp(bg.b, 0.0f, 1.0f),
                  transparent ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDepthFunc(GL_LESS);
+    // Less-or-equal: next passes and overlays draw over their own surface at the same depth.
+    glDepthFunc(GL_LEQUAL);
 
     glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
     glBindTexture(GL_TEXTURE_2D, shadow_on ? shadow_depth_ : dummy_shadow_);

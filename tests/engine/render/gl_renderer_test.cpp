@@ -14,6 +14,7 @@
 #include "engine/render/primitives.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/cpu_particles.hpp"
+#include "engine/scene3d/label3d.hpp"
 #include "engine/scene3d/light3d.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
@@ -41,14 +42,19 @@ std::shared_ptr<StandardMaterial> flat(Color color) {
 
 class GlPicture : public ::testing::Test {
 protected:
+    virtual bool opengl_es() const { return false; }
+
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         WindowSettings settings;
+        settings.opengl_es = opengl_es();
         settings.width = WIDTH;
         settings.height = HEIGHT;
         settings.hidden = true;
         settings.resizable = false;
-        if (!window_.open(settings)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (offscreen driver)";
+        if (!window_.open(settings)) {
+            GTEST_SKIP() << "no " << (opengl_es() ? "OpenGL ES 3.0" : "OpenGL 3.3") << " context can be made here";
+        }
         renderer_ = make_gl_renderer();
         if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
         view_ = tree_.root()->add_child(std::make_unique<Viewport>("Main"));
@@ -281,6 +287,138 @@ TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
     EXPECT_LT(luma(at(image, Vector3(-3, 0, 3.5f))), 0.01f);     // beyond the omni range
     EXPECT_GT(luma(at(image, Vector3(3, 0, 0))), 0.3f);
     EXPECT_LT(luma(at(image, Vector3(3, 0, 2.5f))), 0.01f);      // outside the cone
+}
+
+TEST_F(GlPicture, MipmappedTextureAveragesWithDistance) {
+    // A fine black and white checkerboard: up close each square shows, far away the mipmaps give grey.
+    Image board(64, 64, ImageFormat::RGB8);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float v = ((x / 2 + y / 2) % 2 == 0) ? 1.0f : 0.0f;
+            board.set_pixel(x, y, Color{v, v, v, 1});
+        }
+    }
+    const std::vector<uint8_t> png = board.encode_png();
+    std::optional<Image> decoded = Image::decode_png(png.data(), png.size());
+    ASSERT_TRUE(decoded.has_value());
+    auto checker = flat(Color{1, 1, 1, 1});
+    checker->albedo_texture = Texture::from_image(std::move(*decoded));
+    auto sharp = flat(Color{1, 1, 1, 1});
+    sharp->albedo_texture = checker->albedo_texture;
+    sharp->texture_filter = TextureFilter::NEAREST;
+    camera_->look_at_from_position(Vector3(0, 0, 3), Vector3(0));
+    add_mesh(make_quad(Vector2(1.6f, 1.6f)), sharp, Vector3(-0.9f, 0, 0));
+    add_mesh(make_quad(Vector2(1.6f, 1.6f)), checker, Vector3(10, 0, -40));
+    const Image image = draw("mipmaps");
+    // Near and sharp: pure black and white texels next to each other.
+    float lo = 1, hi = 0;
+    for (int dx = -6; dx <= 6; ++dx) {
+        const Vector2 p = camera_->project_to_screen(Vector3(-0.9f, 0, 0));
+        const float v = luma(image.pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y)));
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_LT(lo, 0.05f);
+    EXPECT_GT(hi, 0.95f);
+    // Far: the average of black and white (in the texture's own encoding), no aliasing.
+    EXPECT_NEAR(luma(at(image, Vector3(10, 0, -40))), 0.5f, 0.12f);
+}
+
+TEST_F(GlPicture, ShaderMaterialUniformsAndNextPass) {
+    camera_->look_at_from_position(Vector3(0, 0, 4), Vector3(0));
+    auto shader = Shader::from_source("flash_test", R"(#pragma kind surface
+#pragma flags unshaded
+uniform float flash;
+uniform vec4 tint;
+void fragment(inout SurfaceData s) {
+    s.albedo = mix(tint.rgb, vec3(1.0), flash);
+}
+)");
+    auto material = std::make_shared<ShaderMaterial>(shader);
+    material->set_param("tint", Color{1, 0, 0, 1});
+    material->set_param("flash", 0.0f);
+    add_mesh(make_quad(Vector2(1, 1)), material, Vector3(-1, 0, 0));
+    auto flashed = std::dynamic_pointer_cast<ShaderMaterial>(material->duplicate());
+    flashed->set_param("flash", 1.0f);
+    add_mesh(make_quad(Vector2(1, 1)), flashed, Vector3(1, 0, 0));
+    // A next pass drawn over the left quad: additive green.
+    auto glow = flat(Color{0, 1, 0, 1});
+    glow->blend_mode = BlendMode::ADD;
+    material->next_pass = glow;
+    const Image image = draw("shader_material");
+    const Color l = at(image, Vector3(-1, 0, 0)), r = at(image, Vector3(1, 0, 0));
+    EXPECT_GT(l.r, 0.95f);
+    EXPECT_GT(l.g, 0.95f);                           // red plus the green pass
+    EXPECT_LT(l.b, 0.05f);
+    EXPECT_GT(luma(r), 0.95f);                       // flash 1: white
+    // A shader that does not compile is skipped with a warning, not a crash.
+    auto broken =
+        std::make_shared<ShaderMaterial>(Shader::from_source("broken", "void fragment(inout SurfaceData s) { nope; }"));
+    add_mesh(make_box(Vector3(0.5f)), broken, Vector3(0, 1, 0));
+    draw("shader_material_broken");
+}
+
+// A rasteriser standing in for the interface's fonts: a solid block per label.
+class BlockRasterizer : public LabelRasterizer {
+public:
+    std::optional<Image> rasterize(const Label3D& label) const override {
+        Image image(static_cast<int>(label.text.size()) * 20, 32, ImageFormat::RGBA8);
+        image.fill(Color{1, 1, 1, 1});
+        return image;
+    }
+};
+
+TEST_F(GlPicture, LabelFacesTheCameraAndCanDrawOverEverything) {
+    camera_->look_at_from_position(Vector3(4, 1, 4), Vector3(0, 1, 0));
+    add_mesh(make_box(Vector3(1.2f, 2, 1.2f)), lit(Color{0.2f, 0.2f, 0.8f, 1}), Vector3(0, 1, 0));
+    auto* label = scene_->add_child(std::make_unique<Label3D>());
+    label->text = "EXIT";
+    label->rasterizer = std::make_shared<BlockRasterizer>();
+    label->billboard = BillboardMode::ENABLED;
+    label->no_depth_test = true;
+    label->pixel_size = 0.01f;
+    label->modulate = Color{1, 1, 0, 1};
+    label->set_position(Vector3(-1.5f, 1, -1.5f));       // behind the box as the camera sees it
+    const Image image = draw("label_over_box");
+    const Color c = at(image, Vector3(-1.5f, 1, -1.5f));
+    EXPECT_GT(c.r, 0.95f);
+    EXPECT_GT(c.g, 0.95f);
+    EXPECT_LT(c.b, 0.1f);
+    // With the depth test on, the box hides it.
+    label->no_depth_test = false;
+    EXPECT_LT(at(draw("label_behind_box"), Vector3(-1.5f, 1, -1.5f)).g, 0.5f);
+}
+
+// The web build's GL: the same scenes through an OpenGL ES 3.0 context, so that every shader also
+// compiles as GLSL ES 3.00 and the back end uses no desktop-only call.
+class GlesPicture : public GlPicture {
+protected:
+    bool opengl_es() const override { return true; }
+};
+
+TEST_F(GlesPicture, SunShadowFogAndBlendingDrawTheSame) {
+    EXPECT_EQ(renderer_->method(), RenderMethod::COMPATIBILITY);
+    EXPECT_EQ(renderer_->info().name, "compatibility");
+    camera_->look_at_from_position(Vector3(3, 2.5f, 4), Vector3(0, 0.4f, 0));
+    add_mesh(make_plane(Vector2(12, 12)), lit(Color{0.8f, 0.8f, 0.8f, 1}), Vector3(0));
+    add_mesh(make_box(Vector3(1)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(0, 0.5f, 0));
+    auto glass = flat(Color{0, 0, 1, 0.5f});
+    glass->transparency = Transparency::ALPHA;
+    add_mesh(make_quad(Vector2(0.6f, 0.6f)), glass, Vector3(-1.5f, 0.5f, 1.5f));
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(1, -1, -0.5f)));
+    sun->shadow_enabled = true;
+    auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+    lamp->set_position(Vector3(-2, 1, -2));
+    env_->fog_enabled = true;
+    env_->tonemap_mode = ToneMapper::AGX;
+    env_->adjustment_enabled = true;
+    env_->background_mode = BackgroundMode::SKY;
+    env_->sky = std::make_shared<ProceduralSkyMaterial>();
+    const Image image = draw("gles_scene");
+    EXPECT_GT(luma(at(image, Vector3(1.0f, 0, 1.2f))), luma(at(image, Vector3(1.0f, 0, -0.4f))) + 0.1f);
+    const Color glass_pixel = at(image, Vector3(-1.5f, 0.5f, 1.5f));
+    EXPECT_GT(glass_pixel.b, glass_pixel.g);
 }
 
 }  // namespace
