@@ -1,7 +1,5 @@
 #include "engine/scene3d/label3d.hpp"
 
-#include <fmt/format.h>
-
 #include "engine/render/primitives.hpp"
 
 namespace engine {
@@ -9,12 +7,14 @@ namespace engine {
 Label3D::Label3D(std::string name) : GeometryInstance3D(std::move(name)) { cast_shadow = false; }
 
 void Label3D::refresh() const {
-    const std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{},{},{},{}\x1f{}", text, font_size, outline_size,
-                                        static_cast<int>(horizontal_alignment), outline_modulate.r,
-                                        outline_modulate.g, outline_modulate.b, outline_modulate.a,
-                                        static_cast<const void*>(rasterizer.get()));
-    if (key == drawn_key_) return;
-    drawn_key_ = key;
+    // Compared field by field: no text is built per frame to find out that nothing changed.
+    if (drawn_once_ && drawn_.text == text && drawn_.font_size == font_size && drawn_.outline_size == outline_size &&
+        drawn_.alignment == horizontal_alignment && drawn_.outline == outline_modulate &&
+        drawn_.rasterizer == rasterizer.get()) {
+        return;
+    }
+    drawn_once_ = true;
+    drawn_ = Drawn{text, font_size, outline_size, horizontal_alignment, outline_modulate, rasterizer.get()};
     quad_.reset();
     image_width_ = image_height_ = 0;
     if (!rasterizer || text.empty()) return;

@@ -49,7 +49,15 @@ private:
     // Rasterises again when the text or its style changed since the last draw.
     void refresh() const;
 
-    mutable std::string drawn_key_;
+    struct Drawn {
+        std::string text;
+        int font_size = 0, outline_size = 0;
+        HorizontalAlignment alignment = HorizontalAlignment::CENTER;
+        Color outline{0, 0, 0, 0};
+        const LabelRasterizer* rasterizer = nullptr;
+    };
+    mutable Drawn drawn_;
+    mutable bool drawn_once_ = false;
     mutable std::shared_ptr<Mesh> quad_;
     mutable std::shared_ptr<StandardMaterial> material_ = std::make_shared<StandardMaterial>();
     mutable int image_width_ = 0, image_height_ = 0;

@@ -1032,11 +1032,14 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         }
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Prepared& a, const Prepared& b) {
+    // Back to front; the order of the frame breaks ties, so the sort is stable without a stable sort's
+    // temporary buffer.
+    std::sort(transparent_.begin(), transparent_.end(), [](const Prepared& a, const Prepared& b) {
         const int pa = a.state.material->render_priority, pb = b.state.material->render_priority;
         if (pa != pb) return pa < pb;
         if (a.depth != b.depth) return a.depth > b.depth;
-        return a.item->layer < b.item->layer;
+        if (a.item->layer != b.item->layer) return a.item->layer < b.item->layer;
+        return a.item < b.item;
     });
 }
 
