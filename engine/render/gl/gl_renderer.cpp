@@ -377,6 +377,7 @@ private:
     float shadow_texel_world_ = 0.0f;
     int sun_index_ = -1;
     uint32_t frame_config_ = 0;
+    std::vector<float> vertex_scratch_;
     bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
@@ -576,7 +577,7 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
         g.surfaces.pop_back();
     }
     g.surfaces.resize(mesh.surface_count());
-    std::vector<float> vertices;
+    std::vector<float>& vertices = vertex_scratch_;   // kept between uploads: rebuilt meshes do not allocate
     for (int i = 0; i < mesh.surface_count(); ++i) {
         const Surface& src = mesh.surface(i);
         GpuSurface& s = g.surfaces[i];
