@@ -1,5 +1,6 @@
 #include "engine/scene3d/camera3d.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -46,11 +47,14 @@ Transform3D Camera3D::camera_transform() const {
 
 glm::mat4 Camera3D::projection_matrix(float aspect) const {
     aspect = aspect > 0 ? aspect : 1.0f;
+    // Settings that cannot make a projection are pulled into range rather than giving infinities.
+    const float z_near = std::max(near, 0.001f);
+    const float z_far = std::max(far, z_near + 0.001f);
     if (projection == Projection::ORTHOGONAL) {
-        const float half_h = size * 0.5f, half_w = half_h * aspect;
-        return glm::ortho(-half_w, half_w, -half_h, half_h, near, far);
+        const float half_h = std::max(size, 0.001f) * 0.5f, half_w = half_h * aspect;
+        return glm::ortho(-half_w, half_w, -half_h, half_h, z_near, z_far);
     }
-    return glm::perspective(fov * DEG_TO_RAD, aspect, near, far);
+    return glm::perspective(std::clamp(fov, 0.1f, 179.0f) * DEG_TO_RAD, aspect, z_near, z_far);
 }
 
 CameraData Camera3D::camera_data(float aspect) const {

@@ -54,6 +54,12 @@ TEST(Camera3D, BehindTheCameraAndInTheFrustum) {
     EXPECT_FALSE(s.camera->is_position_in_frustum(Vector3(100, 0, 0)));
     s.camera->far = 5;
     EXPECT_FALSE(s.camera->is_position_in_frustum(Vector3(0, 0, 0)));
+    // Degenerate settings still project to finite pixels.
+    s.camera->near = 0;
+    s.camera->far = -1;
+    s.camera->fov = 0;
+    const Vector2 p = s.camera->project_to_screen(Vector3(0.1f, 0, 0));
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
 
 TEST(Camera3D, OffsetsSlideTheEyeAndOrthographicKeepsSizes) {
