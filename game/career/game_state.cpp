@@ -163,6 +163,39 @@ bool has_wrong_container(const Variant& v) {
     return false;
 }
 
+// The fields a record may lack (a fused child, an older save), back to a new monster's values: a record
+// restored without them must not inherit the previous monster's, and clearing the slot empties them too.
+void reset_optional_record_fields(MonsterFields& m) {
+    const MonsterFields fresh;
+    m.drink_perk = {};
+    m.house_treat = {};
+    m.nickname.clear();
+    m.strain = fresh.strain;
+    m.momentum = 0;
+    m.peak_left = 0;
+    m.form = fresh.form;
+    m.fame = 0;
+    m.battles_lost = 0;
+    m.discgolf_wins = 0;
+    m.genetics_iv = {};
+    m.finish = fresh.finish;
+    m.rhythm = fresh.rhythm;
+    m.origin = fresh.origin;
+    m.generation = 0;
+    m.sub_lineage.clear();
+    m.parents = {};
+    m.edition_number = 0;
+    m.edition_max = 0;
+    m.specials = {};
+    m.move_uses = {};
+    m.trophies = {};
+    m.provenance = {};
+    m.dna_hash.clear();
+    m.lifespan_base_days = fresh.lifespan_base_days;
+    m.lifespan_bonus_days = 0;
+    m.immortal_kind.clear();
+}
+
 std::string text_of(const Dictionary& rec, const char* key, const std::string& fallback = "") {
     const Variant* v = rec.find(key);
     if (v == nullptr) return fallback;
@@ -398,8 +431,7 @@ void GameState::adopt(const std::string& id) {
 
 void GameState::clear_monster(bool persist) {
     const MonsterFields fresh;
-    drink_perk = {};
-    house_treat = {};
+    reset_optional_record_fields(*this);
     stats = default_stats();
     fatigue = fresh.fatigue;
     rank = 0;
@@ -409,38 +441,13 @@ void GameState::clear_monster(bool persist) {
     fear = fresh.fear;
     spoil = fresh.spoil;
     battles_won = 0;
-    battles_lost = 0;
-    discgolf_wins = 0;
     species.clear();
-    nickname.clear();
     individual_id.clear();
     collection_kind = fresh.collection_kind;
     age_weeks = 0;
     lifespan_weeks = fresh.lifespan_weeks;
-    lifespan_base_days = fresh.lifespan_base_days;
-    lifespan_bonus_days = 0;
-    immortal_kind.clear();
     retired = false;
     learned_moves = {};
-    move_uses = {};
-    specials = {};
-    trophies = {};
-    provenance = {};
-    genetics_iv = {};
-    finish = fresh.finish;
-    rhythm = fresh.rhythm;
-    origin = fresh.origin;
-    generation = 0;
-    sub_lineage.clear();
-    parents = {};
-    edition_number = 0;
-    edition_max = 0;
-    dna_hash.clear();
-    strain = fresh.strain;
-    momentum = 0;
-    peak_left = 0;
-    form = fresh.form;
-    fame = 0;
     pending_stage.clear();
     pending_farewell = false;
     resting_since = 0;
@@ -478,35 +485,7 @@ Dictionary GameState::monster_snapshot() const {
 }
 
 void GameState::restore_monster(const Dictionary& record) {
-    const MonsterFields fresh;
-    drink_perk = {};
-    house_treat = {};
-    nickname.clear();
-    strain = fresh.strain;
-    momentum = 0;
-    peak_left = 0;
-    form = fresh.form;
-    fame = 0;
-    battles_lost = 0;
-    discgolf_wins = 0;
-    genetics_iv = {};
-    finish = fresh.finish;
-    rhythm = fresh.rhythm;
-    origin = fresh.origin;
-    generation = 0;
-    sub_lineage.clear();
-    parents = {};
-    edition_number = 0;
-    edition_max = 0;
-    specials = {};
-    move_uses = {};
-    trophies = {};
-    provenance = {};
-    dna_hash.clear();
-    lifespan_base_days = fresh.lifespan_base_days;
-    lifespan_bonus_days = 0;
-    immortal_kind.clear();
-
+    reset_optional_record_fields(*this);
     visit_monster_fields(static_cast<MonsterFields&>(*this), [&record](std::string_view key, auto& target) {
         using T = std::decay_t<decltype(target)>;
         const Variant* value = record.find(key);
