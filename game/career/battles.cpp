@@ -49,6 +49,18 @@ void add_trophy(Array& trophies, const std::string& title) {
         trophies.push_back(title);
 }
 
+// One belt up for a won official card; the card's name, or the new belt's label, joins the trophies and is
+// answered as the title.
+std::string promote(GameState& state, const Dictionary& card) {
+    state.rank = std::min(state.rank + 1, TOP_BELT);
+    state.unlock_rank_species();
+    state.rank_wins = 0;
+    state.pending_promotion = state.rank_label();
+    const std::string title = text_of(card, "name", state.pending_promotion);
+    add_trophy(state.trophies, title);
+    return title;
+}
+
 Dictionary date_or_today(const Dictionary& date) {
     return date.empty() ? DailySchedule::today() : date;
 }
@@ -235,12 +247,7 @@ void GameState::cup_finish() {
             item_stock.set("champion_whetstone", std::min(held + 1, ITEM_STOCK_LIMIT));
         }
         if (text_of(card, "kind") == "official") {
-            rank = std::min(rank + 1, TOP_BELT);
-            unlock_rank_species();
-            rank_wins = 0;
-            pending_promotion = rank_label();
-            const std::string title = text_of(card, "name", pending_promotion);
-            add_trophy(trophies, title);
+            const std::string title = promote(*this, card);
             record_provenance("CUP_WIN", engine::strf("Won %s \u00b7 Earned %s", title, pending_promotion));
         } else {
             const std::string title = text_of(card, "name", "Tournament");
@@ -273,12 +280,7 @@ void GameState::battle_finished(bool won, const Dictionary& battle_meta) {
         } else {
             money += card.get("prize", 0).to_int();
             if (official) {
-                rank = std::min(rank + 1, TOP_BELT);
-                unlock_rank_species();
-                rank_wins = 0;
-                pending_promotion = rank_label();
-                const std::string title = text_of(card, "name", pending_promotion);
-                add_trophy(trophies, title);
+                const std::string title = promote(*this, card);
                 record_provenance("PROMOTED", engine::strf("Earned %s (%s)", pending_promotion, title));
             } else {
                 ++rank_wins;
