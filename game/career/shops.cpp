@@ -23,6 +23,27 @@ int64_t upgrade_cost(const std::array<int64_t, 2>& costs, int64_t level) {
     return costs[static_cast<size_t>(level - 1)];
 }
 
+// Takes one of the id out of a cleaned stock, dropping the key when none is left; answers what is left.
+int64_t take_one(Dictionary& stock, const std::string& id) {
+    const int64_t left = stock.get(id).to_int() - 1;
+    if (left > 0) {
+        stock.set(id, left);
+    } else {
+        stock.erase(id);
+    }
+    return left;
+}
+
+// Raises one of the state's building levels for its cost and saves; false, changing nothing, at the top
+// level or short of gold.
+bool buy_next_level(GameState& state, int64_t& level, int64_t cost) {
+    if (level >= TOP_UPGRADE_LEVEL || cost <= 0 || state.money < cost) return false;
+    state.money -= cost;
+    ++level;
+    state.save_game();
+    return true;
+}
+
 }  // namespace
 
 // ---- rules ----
@@ -117,12 +138,7 @@ ActionResult GameState::use_item(const std::string& id) {
     if (!block.empty()) return action_line(false, block);
     const ItemInfo* item = any_item(id);
     Dictionary stock = clean_item_stock(item_stock);
-    const int64_t left = stock.get(id).to_int() - 1;
-    if (left > 0) {
-        stock.set(id, left);
-    } else {
-        stock.erase(id);
-    }
+    take_one(stock, id);
     item_stock = std::move(stock);
 
     stress = shifted(stress, item->stress);
@@ -199,12 +215,7 @@ ActionResult GameState::use_stored_drink(const std::string& id) {
     const std::string block = stored_drink_block(id);
     if (!block.empty()) return action_line(false, block);
     Dictionary stash = BarDrinks::clean_stock(drink_stock);
-    const int64_t left = stash.get(id).to_int() - 1;
-    if (left > 0) {
-        stash.set(id, left);
-    } else {
-        stash.erase(id);
-    }
+    const int64_t left = take_one(stash, id);
     drink_stock = std::move(stash);
     serve_drink(id);
     return action_line(true,
@@ -279,21 +290,11 @@ int64_t GameState::house_upgrade_cost() const {
 }
 
 bool GameState::upgrade_barn() {
-    const int64_t cost = barn_upgrade_cost();
-    if (barn_level >= TOP_UPGRADE_LEVEL || cost <= 0 || money < cost) return false;
-    money -= cost;
-    ++barn_level;
-    save_game();
-    return true;
+    return buy_next_level(*this, barn_level, barn_upgrade_cost());
 }
 
 bool GameState::upgrade_house() {
-    const int64_t cost = house_upgrade_cost();
-    if (house_level >= TOP_UPGRADE_LEVEL || cost <= 0 || money < cost) return false;
-    money -= cost;
-    ++house_level;
-    save_game();
-    return true;
+    return buy_next_level(*this, house_level, house_upgrade_cost());
 }
 
 }  // namespace vostrel
