@@ -12,6 +12,7 @@
 
 #include "engine/core/variant.hpp"
 #include "game/career/belts.hpp"
+#include "game/career/calendar.hpp"
 
 namespace vostrel {
 
@@ -36,11 +37,9 @@ public:
     DailySchedule() = delete;
 
     static constexpr int CUP_DAYS = 3;
-    static constexpr std::array<std::string_view, 7> DAYS = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                             "Thursday", "Friday", "Saturday"};
-    static constexpr std::array<std::string_view, 12> MONTHS = {
-        "January", "February", "March",     "April",   "May",      "June",
-        "July",    "August",   "September", "October", "November", "December"};
+    // The calendar's names, "Sunday" and "January" first.
+    static constexpr const std::array<std::string_view, 7>& DAYS = WEEKDAY_NAMES;
+    static constexpr const std::array<std::string_view, 12>& MONTHS = MONTH_NAMES;
     // The week-based open of each month, January first.
     static constexpr std::array<std::string_view, 12> MONTH_OPENS = {
         "Snowmelt Open", "Sprout Open",      "Meadow Open", "Bloom Open",
