@@ -76,8 +76,7 @@ inline constexpr std::array<SpeciesTaste, 25> SPECIES_TASTE = {{
     {"bellwraith", "Lollipop", "Meat"},
 }};
 
-// {seconds, frac, stage, sound, rem, fatigue, stress}: a running nap so far, with the relief it would give
-// now.
+// {seconds, frac, stage, sound, rem, fatigue, stress}: a running nap so far, with its relief if it ended now.
 using NapPreview = engine::Dictionary;
 // {rested, partial, seconds, fatigue, stress, rem, dream}: how a nap ended; a nap that gave nothing has no
 // rem.
@@ -120,8 +119,6 @@ inline constexpr std::string_view MAIL_TREAT =
 inline constexpr std::string_view FREE_TIME_LINE = "%s spent the afternoon playing across the pasture.";
 inline constexpr std::string_view FREE_TIME_EXTRA = "All that romping toughened it up a little  (%s +1).";
 
-// The event's line; "" for an id outside the table.
-std::string_view weekly_event_line(std::string_view id);
 // The condition remarks, rule 1 to 9.
 inline constexpr std::array<std::string_view, 9> CONDITION_LINES = {
     "%s is frayed to the bone. Push again and something will give.",
@@ -156,6 +153,8 @@ NapPreview nap_preview(int64_t seconds, double fatigue, double stress, int64_t h
 
 // The ids a weekly event is drawn from for a life stage ("baby", "adolescent", "adult", "old").
 std::vector<std::string_view> weekly_event_pool(std::string_view stage);
+// The event's line; "" for an id outside the table.
+std::string_view weekly_event_line(std::string_view id);
 
 std::string_view mood_word_for(double stress, bool house_cheer);
 std::string_view nature_word_for(double nature);

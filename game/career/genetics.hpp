@@ -124,8 +124,8 @@ public:
     static std::string roll_finish(engine::RandomSource& rng = engine::rng(), double bonus_luck = 0.0);
     // One uniform pick of five.
     static std::string roll_rhythm(engine::RandomSource& rng = engine::rng());
-    // The rows as records; an unknown finish gives "classic", an unknown rhythm "steady", an unknown special
-    // {}.
+    // The rows as records; an unknown finish gives "classic", an unknown rhythm "steady", an unknown
+    // special {}.
     static engine::Dictionary finish_info(std::string_view finish_id);
     static engine::Dictionary rhythm_info(std::string_view rhythm_id);
     static engine::Dictionary special_info(std::string_view special_id);
@@ -144,7 +144,7 @@ public:
 
     // ---- move numbers ----
 
-    // Guts drained from the defender on a hit: the move's own "wither", else derived from cost, damage,
+    // Guts drained from the defender on a hit: the move's own "wither", else derived from cost, damage and
     // range.
     static int64_t move_withering(const engine::Dictionary& move);
     // Base critical chance in percent: the move's own "sharpness", else derived from cost, hit and name.

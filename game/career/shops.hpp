@@ -23,7 +23,7 @@ struct DiscInfo {
     int64_t price = 0;  // gold
 };
 
-// DISCS and DISC_PRICES in one table.
+// The discs of the disc shack with their flight numbers and prices, so no separate DISC_PRICES table.
 inline constexpr std::array<DiscInfo, 4> DISCS = {{
     {"putter", "Featherweight", 9.0, 4.0, 0.0, 1.0, "Slow and true. What it aims at, it hits.", 220},
     {"mid", "Meadowlark", 12.5, 5.0, 0.6, 2.0, "The all-rounder. A gentle S and an honest landing.", 0},
