@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/core/clock.hpp"
+#include "tests/game/career/record_helpers.hpp"
 
 namespace vostrel {
 namespace {
 
+using career_test::keys_of;
 using engine::Array;
 using engine::Dictionary;
 using engine::Variant;
@@ -20,12 +22,6 @@ Dictionary day(int64_t y, int64_t m, int64_t d) {
 
 Dictionary at(const Array& cards, size_t i) {
     return cards.at(i).as_dictionary();
-}
-
-std::vector<std::string> keys_of(const Dictionary& d) {
-    std::vector<std::string> keys;
-    for (const auto& entry : d) keys.push_back(entry.first.as_string());
-    return keys;
 }
 
 TEST(DailySchedule, MidSeptemberWhiteBeltBoard) {

@@ -11,9 +11,11 @@
 #include "game/career/genetics.hpp"
 #include "game/career/species.hpp"
 #include "tests/game/career/career_fixture.hpp"
+#include "tests/game/career/record_helpers.hpp"
 #include "tests/support/scripted_rng.hpp"
 
 using career_test::CareerTest;
+using career_test::keys_of;
 using career_test::TestGameState;
 using engine::Array;
 using engine::Dictionary;
@@ -23,12 +25,6 @@ using vostrel::Genetics;
 using vostrel::MONSTER_FIELDS;
 
 namespace {
-
-std::vector<std::string> keys_of(const Dictionary& record) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record) keys.push_back(key.to_string());
-    return keys;
-}
 
 std::vector<std::string> monster_field_names() {
     return {MONSTER_FIELDS.begin(), MONSTER_FIELDS.end()};

@@ -6,20 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/career/record_helpers.hpp"
 #include "tests/support/scripted_rng.hpp"
 
 namespace vostrel {
 namespace {
 
+using career_test::hex;
+using career_test::keys_of;
 using engine::Dictionary;
 using engine::ScriptedRng;
 using engine::Variant;
-
-std::vector<std::string> keys_of(const Dictionary& d) {
-    std::vector<std::string> keys;
-    for (const auto& entry : d) keys.push_back(entry.first.as_string());
-    return keys;
-}
 
 const std::vector<std::string> STAT_ORDER = {"life", "power", "smart", "skill", "speed", "defense"};
 
@@ -36,12 +33,6 @@ public:
 
     std::vector<std::pair<int64_t, int64_t>> ranges;
 };
-
-engine::Color hex(uint32_t rgb) {
-    return engine::Color{static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
-                         static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                         static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
-}
 
 // ---- aptitude ----
 

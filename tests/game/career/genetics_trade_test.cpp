@@ -9,28 +9,19 @@
 
 #include "engine/core/clock.hpp"
 #include "game/career/genetics.hpp"
+#include "tests/game/career/record_helpers.hpp"
 #include "tests/support/scripted_rng.hpp"
 
 namespace vostrel {
 namespace {
 
+using career_test::hex;
+using career_test::keys_of;
 using engine::Array;
 using engine::Dictionary;
 using engine::ScriptedRng;
 using engine::ScriptedValue;
 using engine::Variant;
-
-std::vector<std::string> keys_of(const Dictionary& d) {
-    std::vector<std::string> keys;
-    for (const auto& entry : d) keys.push_back(entry.first.as_string());
-    return keys;
-}
-
-engine::Color hex(uint32_t rgb) {
-    return engine::Color{static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
-                         static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                         static_cast<float>(rgb & 0xff) / 255.0f, 1.0f};
-}
 
 // A monster of the species at its base stats, classic and standard, with the given keys set over that.
 Dictionary monster(const std::string& species, const Dictionary& extra = {}) {

@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/career/record_helpers.hpp"
+
 namespace vostrel {
 namespace {
 
+using career_test::keys_of;
 using engine::Dictionary;
 using engine::Variant;
-
-std::vector<std::string> keys_of(const Dictionary& d) {
-    std::vector<std::string> keys;
-    for (const auto& entry : d) keys.push_back(entry.first.as_string());
-    return keys;
-}
 
 TEST(Species, ListsHoldTheRosterInItsOrder) {
     const std::vector<std::string> roster = {

@@ -11,11 +11,13 @@
 #include "game/career/game_state.hpp"
 #include "game/career/genetics.hpp"
 #include "tests/game/career/ranch_fixture.hpp"
+#include "tests/game/career/record_helpers.hpp"
 #include "tests/support/scripted_rng.hpp"
 
 namespace vostrel {
 namespace {
 
+using career_test::keys_of;
 using career_test::RanchTest;
 using engine::Array;
 using engine::Dictionary;
@@ -135,12 +137,6 @@ TEST(TrainingRules, StatChangeRowsTruncateEveryNumber) {
 }
 
 // ---- drills ----
-
-std::vector<std::string> keys_of(const Dictionary& record) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : record) keys.push_back(key.to_string());
-    return keys;
-}
 
 // The stat of each change row, in order.
 std::vector<std::string> changed(const DrillResult& result) {
