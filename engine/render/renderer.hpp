@@ -55,6 +55,8 @@ struct LightItem {
     float shadow_normal_bias = 1.0f;
     float shadow_blur = 1.0f;
     float shadow_max_distance = 100.0f;
+    ShadowMode shadow_mode = ShadowMode::ORTHOGONAL;   // directional: one map, or 2 or 4 cascades
+    float shadow_splits[3] = {0.1f, 0.2f, 0.5f};        // cascade ends as fractions of the max distance
 };
 
 struct CameraData {

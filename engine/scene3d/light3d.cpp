@@ -22,6 +22,10 @@ void DirectionalLight3D::collect(RenderFrame& frame, const Transform3D& global) 
     LightItem item = base_item(global);
     item.kind = LightKind::DIRECTIONAL;
     item.shadow_max_distance = directional_shadow_max_distance;
+    item.shadow_mode = directional_shadow_mode;
+    item.shadow_splits[0] = directional_shadow_split_1;
+    item.shadow_splits[1] = directional_shadow_split_2;
+    item.shadow_splits[2] = directional_shadow_split_3;
     frame.lights.push_back(item);
 }
 

@@ -1,6 +1,7 @@
 // Lights: directional (a sun, from its -Z), omni (a point with a range) and spot (a cone along -Z).
 // The settings are plain fields that the renderer reads every frame. The GL back end shadows the first
-// directional light that asks for it; omni and spot shadows are kept as settings.
+// directional light that asks for it (one map, or 2 or 4 cascades in one atlas); omni and spot shadows are
+// kept as settings.
 #pragma once
 
 #include "engine/render/renderer.hpp"

@@ -1,15 +1,17 @@
 // Shared by the engine's own shaders: the per-frame block, colour space conversions, fog and the final
 // tone mapping. The renderer puts the version and precision lines above this file, and the frame's
 // switches as defines: FRAME_FOG (0 off, 1 exponential, 2 depth), FRAME_TONEMAP (the tone mapper),
-// FRAME_ADJUST (colour adjustments on), FRAME_SHADOW, FRAME_SHADOW_TAPS, FRAME_DIR_LIGHTS and
-// FRAME_POINT_LIGHTS.
+// FRAME_ADJUST (colour adjustments on), FRAME_SHADOW (the sun's shadow cascades: 0, 1, 2 or 4),
+// FRAME_SHADOW_TAPS, FRAME_DIR_LIGHTS and FRAME_POINT_LIGHTS.
 
 layout(std140) uniform FrameData {
     mat4 u_view;
     mat4 u_projection;
     mat4 u_view_projection;
     mat4 u_inv_view_rotation_projection;  // clip space back to world directions (the sky)
-    mat4 u_shadow_matrix;                 // world to the shadow map's [0, 1] cube
+    mat4 u_shadow_matrix[4];              // world to each cascade's place in the shadow atlas
+    vec4 u_cascade_ends;                  // view depth where each cascade ends
+    vec4 u_cascade_texel;                 // world size of a shadow texel in each cascade
     vec4 u_camera_position;               // xyz; w = time in seconds
     vec4 u_ambient_color;                 // linear rgb * energy; w = share from the sky
     vec4 u_ambient_sky_up;                // the sky's light from above and below (linear, energy)

@@ -182,10 +182,21 @@ vec4 sample_surface(sampler2D tex, vec2 uv) {
 
 float shadow_factor(vec3 world_position, vec3 normal) {
     if (FRAME_SHADOW == 0 || has(F_NO_SHADOWS)) return 1.0;
-    vec3 offset_pos = world_position + normal * u_shadow_params.y * 1.5;
-    vec4 s = u_shadow_matrix * vec4(offset_pos, 1.0);
+    // The nearest cascade that reaches this point; beyond the last one there is no shadow.
+    float depth = -(u_view * vec4(world_position, 1.0)).z;
+    int cascade = -1;
+    for (int i = FRAME_SHADOW - 1; i >= 0; --i) {
+        if (depth <= u_cascade_ends[i]) cascade = i;
+    }
+    if (cascade < 0) return 1.0;
+    vec3 offset_pos = world_position + normal * u_cascade_texel[cascade] * 1.5;
+    vec4 s = u_shadow_matrix[cascade] * vec4(offset_pos, 1.0);
     vec3 coord = s.xyz / s.w;
-    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0) return 1.0;
+    // Each cascade owns a tile of the atlas: [0, 1] for one map, quarters for cascades.
+    float tile = FRAME_SHADOW == 1 ? 1.0 : 0.5;
+    vec2 tile_min = FRAME_SHADOW == 1 ? vec2(0.0) : vec2(float(cascade - (cascade / 2) * 2), float(cascade / 2)) * 0.5;
+    vec2 inner = (coord.xy - tile_min) / tile;
+    if (inner.x <= 0.0 || inner.x >= 1.0 || inner.y <= 0.0 || inner.y >= 1.0 || coord.z >= 1.0) return 1.0;
     coord.z -= u_shadow_params.z;
     const int taps = FRAME_SHADOW_TAPS;
     if (taps <= 1) return texture(u_shadow_map, coord);

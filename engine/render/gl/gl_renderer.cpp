@@ -147,7 +147,9 @@ struct GpuTarget {
 // ---- frame data ----
 
 struct FrameBlock {
-    glm::mat4 view, projection, view_projection, inv_view_rotation_projection, shadow_matrix;
+    glm::mat4 view, projection, view_projection, inv_view_rotation_projection;
+    glm::mat4 shadow_matrix[4];
+    glm::vec4 cascade_ends, cascade_texel;
     glm::vec4 camera_position, ambient_color, ambient_sky_up, ambient_sky_down, fog_color, fog_params,
         fog_params2, tonemap, adjust, shadow_params, light_counts;
     glm::vec4 dir_direction[MAX_DIRECTIONAL], dir_color[MAX_DIRECTIONAL];
@@ -349,7 +351,10 @@ private:
     void ensure_shadow_map();
     void sweep();
     void upload_frame(const RenderFrame& frame, bool shadow_on);
-    void fit_shadow(const RenderFrame& frame, const LightItem& sun);
+    // Fits cascade `index` (of `count`) to the camera's view between near_depth and far_depth.
+    void fit_shadow(const RenderFrame& frame, const LightItem& sun, int index, int count, float near_depth,
+                    float far_depth);
+    int cascade_count(const LightItem& sun) const;
     void prepare(const RenderFrame& frame);
     void count_lights(const RenderFrame& frame, int& directional, int& points) const;
     void draw_shadow_pass(const RenderFrame& frame);
@@ -373,8 +378,11 @@ private:
     int shadow_size_ = 0;
     bool shadow_16_ = false;
     FrameBlock block_{};
-    glm::mat4 shadow_view_proj_{1.0f};
-    float shadow_texel_world_ = 0.0f;
+    glm::mat4 shadow_view_proj_[4];      // each cascade's sun projection
+    glm::mat4 shadow_atlas_matrix_[4];   // the same, onto the cascade's tile of the atlas
+    float shadow_texel_world_[4] = {0, 0, 0, 0};
+    float cascade_ends_[4] = {0, 0, 0, 0};
+    int cascades_ = 0;
     int sun_index_ = -1;
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
@@ -453,7 +461,7 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     defines += "#define FRAME_FOG " + std::to_string(frame & 3) + "\n";
     defines += "#define FRAME_TONEMAP " + std::to_string((frame >> 2) & 7) + "\n";
     defines += "#define FRAME_ADJUST " + std::to_string((frame >> 5) & 1) + "\n";
-    defines += "#define FRAME_SHADOW " + std::to_string((frame >> 6) & 1) + "\n";
+    defines += "#define FRAME_SHADOW " + std::to_string((frame >> 17) & 7) + "\n";
     static const int taps[4] = {1, 4, 9, 9};
     defines += "#define FRAME_DIR_LIGHTS " + std::to_string((frame >> 9) & 7) + "\n";
     defines += "#define FRAME_POINT_LIGHTS " + std::to_string((frame >> 12) & 31) + "\n";
@@ -528,9 +536,9 @@ Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
     // Programs differ by shader, pass, cut-out, the material's switches and (outside the shadow pass) the
     // frame's switches.
     const uint32_t frame = kind == ProgramKind::SHADOW ? 0u : frame_config_;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 40) |
-                         (static_cast<uint64_t>(kind) << 38) | (static_cast<uint64_t>(clip ? 1 : 0) << 37) |
-                         (static_cast<uint64_t>(state.flags & 0x1fffff) << 16) | frame;
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0xfffff : 0) << 44) |
+                         (static_cast<uint64_t>(kind) << 42) | (static_cast<uint64_t>(clip ? 1 : 0) << 41) |
+                         (static_cast<uint64_t>(state.flags & 0x1fffff) << 20) | (frame & 0xfffff);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
@@ -550,8 +558,8 @@ Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
 Program* GlRenderer::sky_program(const ShaderMaterial* material) {
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SKY) shader = nullptr;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() : 0) << 40) |
-                         (static_cast<uint64_t>(ProgramKind::SKY) << 38) | frame_config_;
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0xfffff : 0) << 44) |
+                         (static_cast<uint64_t>(ProgramKind::SKY) << 42) | (frame_config_ & 0xfffff);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
@@ -802,7 +810,7 @@ void GlRenderer::sweep() {
     }
     for (auto it = programs_.begin(); it != programs_.end();) {
         // Programs of user shaders go with their shader; the engine's own (shader id 0) stay.
-        if ((it->first >> 40) != 0 && it->second.life.expired()) {
+        if ((it->first >> 44) != 0 && it->second.life.expired()) {
             glDeleteProgram(it->second.id);
             it = programs_.erase(it);
         } else {
@@ -825,22 +833,35 @@ void GlRenderer::count_memory() {
     counting_.video_memory = tex + buf;
 }
 
-void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun) {
-    // A bounding sphere of the camera's view out to the shadow distance, seen from the sun; the centre
-    // moves in whole shadow texels so that the shadow edges do not crawl as the camera moves.
+int GlRenderer::cascade_count(const LightItem& sun) const {
+    switch (sun.shadow_mode) {
+        case ShadowMode::ORTHOGONAL: return 1;
+        case ShadowMode::PSSM_2_SPLITS: return 2;
+        case ShadowMode::PSSM_4_SPLITS: return 4;
+    }
+    return 1;
+}
+
+void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun, int index, int count, float near_depth,
+                            float far_depth) {
+    // A bounding sphere of the camera's view between the two depths, seen from the sun; the centre moves
+    // in whole shadow texels so that the shadow edges do not crawl as the camera moves.
     const CameraData& cam = frame.camera;
-    const float reach = std::min(cam.far, std::max(sun.shadow_max_distance, cam.near + 0.1f));
     const glm::mat4 inv_proj = glm::inverse(cam.projection);
     const glm::mat4 cam_world = cam.transform.to_mat4();
     glm::vec3 corners[8];
     int k = 0;
     for (int z = 0; z < 2; ++z) {
+        const float depth = z == 0 ? near_depth : far_depth;
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 2; ++x) {
-                glm::vec4 p = inv_proj * glm::vec4(x * 2.0f - 1.0f, y * 2.0f - 1.0f, z == 0 ? -1.0f : 1.0f, 1.0f);
+                glm::vec4 p = inv_proj * glm::vec4(x * 2.0f - 1.0f, y * 2.0f - 1.0f, -1.0f, 1.0f);
                 glm::vec3 v = glm::vec3(p) / p.w;
-                if (z == 1 && !cam.orthographic) v *= reach / std::max(-v.z, 1e-4f);
-                if (z == 1 && cam.orthographic) v.z = -reach;
+                if (cam.orthographic) {
+                    v.z = -depth;
+                } else {
+                    v *= depth / std::max(-v.z, 1e-4f);
+                }
                 corners[k++] = glm::vec3(cam_world * glm::vec4(v, 1.0f));
             }
         }
@@ -853,7 +874,8 @@ void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun) {
     const glm::vec3 dir = glm::normalize(sun.direction);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
     glm::mat4 light_view = glm::lookAt(glm::vec3(0.0f), dir, up);
-    const float texel = 2.0f * radius / static_cast<float>(shadow_size_);
+    const int tile_size = count == 1 ? shadow_size_ : shadow_size_ / 2;
+    const float texel = 2.0f * radius / static_cast<float>(tile_size);
     glm::vec3 c_ls = glm::vec3(light_view * glm::vec4(center, 1.0f));
     c_ls.x = std::floor(c_ls.x / texel) * texel;
     c_ls.y = std::floor(c_ls.y / texel) * texel;
@@ -870,8 +892,14 @@ void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun) {
     near_extra = std::min(near_extra, radius + 500.0f);
     const glm::mat4 proj = glm::ortho(c_ls.x - radius, c_ls.x + radius, c_ls.y - radius, c_ls.y + radius,
                                       -(c_ls.z + near_extra), -(c_ls.z - radius));
-    shadow_view_proj_ = proj * light_view;
-    shadow_texel_world_ = texel;
+    shadow_view_proj_[index] = proj * light_view;
+    shadow_texel_world_[index] = texel;
+    // Clip space to the cascade's tile: [0, 1] for one map, a quarter (left to right, bottom to top) otherwise.
+    const float scale = count == 1 ? 0.5f : 0.25f;
+    const glm::vec2 tile_min = count == 1 ? glm::vec2(0.0f) : glm::vec2(index % 2, index / 2) * 0.5f;
+    const glm::vec2 offset = tile_min + glm::vec2(scale);
+    const glm::mat4 to_tile(scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 0.5f, 0, offset.x, offset.y, 0.5f, 1);
+    shadow_atlas_matrix_[index] = to_tile * shadow_view_proj_[index];
 }
 
 void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
@@ -885,8 +913,11 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
     glm::mat4 view_rotation = view_;
     view_rotation[3] = glm::vec4(0, 0, 0, 1);
     b.inv_view_rotation_projection = glm::inverse(cam.projection * view_rotation);
-    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-    b.shadow_matrix = bias * shadow_view_proj_;
+    for (int i = 0; i < 4; ++i) {
+        b.shadow_matrix[i] = shadow_atlas_matrix_[i];
+        b.cascade_ends[i] = i < cascades_ ? cascade_ends_[i] : 0.0f;
+        b.cascade_texel[i] = shadow_texel_world_[i];
+    }
     b.camera_position = glm::vec4(cam.transform.origin, static_cast<float>(std::fmod(frame.time_seconds, 100000.0)));
 
     const Environment* env = frame.environment;
@@ -1205,13 +1236,17 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
 
 void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     ensure_shadow_map();
-    fit_shadow(frame, frame.lights[sun_index_]);
-    // The shadow pass needs the sun's matrix as its projection; the rest of the block is unused there.
-    upload_frame(frame, true);
-    FrameBlock shadow_block = block_;
-    shadow_block.view_projection = shadow_view_proj_;
-    glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &shadow_block);
+    const LightItem& sun = frame.lights[sun_index_];
+    // Cascade ends: fractions of the shadow distance (never beyond the camera's far plane).
+    const float reach = std::min(frame.camera.far, std::max(sun.shadow_max_distance, frame.camera.near + 0.1f));
+    cascades_ = cascade_count(sun);
+    float previous = 0.0f;
+    for (int i = 0; i < cascades_; ++i) {
+        float end = i == cascades_ - 1 ? 1.0f : std::clamp(sun.shadow_splits[i], 0.001f, 1.0f);
+        end = std::max(end, previous + 0.001f);
+        cascade_ends_[i] = reach * std::min(end, 1.0f);
+        previous = end;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glViewport(0, 0, shadow_size_, shadow_size_);
     glDepthMask(GL_TRUE);
@@ -1221,16 +1256,28 @@ void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    Plane planes[6];
-    frustum_planes(shadow_view_proj_, planes);
-    for (const Prepared& p : casters_) {
-        if (!box_in_frustum(p.item->world_aabb, planes)) continue;
-        Program* program = program_for(p.state, ProgramKind::SHADOW);
-        if (program == nullptr) continue;
-        glUseProgram(program->id);
-        set_material_uniforms(*program, p.state, true);
-        apply_state(p.state, true);
-        draw_item(p, *program, true);
+    upload_frame(frame, true);
+    for (int c = 0; c < cascades_; ++c) {
+        const float near_depth = c == 0 ? frame.camera.near : cascade_ends_[c - 1];
+        fit_shadow(frame, sun, c, cascades_, near_depth, cascade_ends_[c]);
+        // The pass needs the cascade's sun matrix as its projection; the rest of the block is unused there.
+        FrameBlock shadow_block = block_;
+        shadow_block.view_projection = shadow_view_proj_[c];
+        glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &shadow_block);
+        const int tile = cascades_ == 1 ? shadow_size_ : shadow_size_ / 2;
+        glViewport(cascades_ == 1 ? 0 : (c % 2) * tile, cascades_ == 1 ? 0 : (c / 2) * tile, tile, tile);
+        Plane planes[6];
+        frustum_planes(shadow_view_proj_[c], planes);
+        for (const Prepared& p : casters_) {
+            if (!box_in_frustum(p.item->world_aabb, planes)) continue;
+            Program* program = program_for(p.state, ProgramKind::SHADOW);
+            if (program == nullptr) continue;
+            glUseProgram(program->id);
+            set_material_uniforms(*program, p.state, true);
+            apply_state(p.state, true);
+            draw_item(p, *program, true);
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -1303,8 +1350,9 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const uint32_t taps = quality <= 0 ? 0u : quality <= 2 ? 1u : 2u;
     int directional = 0, points = 0;
     count_lights(frame, directional, points);
-    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | ((shadow_on ? 1u : 0u) << 6) | (taps << 7) |
-                    (static_cast<uint32_t>(directional) << 9) | (static_cast<uint32_t>(light_bucket(points)) << 12);
+    const uint32_t cascades = shadow_on ? static_cast<uint32_t>(cascade_count(frame.lights[sun_index_])) : 0u;
+    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (static_cast<uint32_t>(directional) << 9) |
+                    (static_cast<uint32_t>(light_bucket(points)) << 12) | (cascades << 17);
     glFrontFace(GL_CW);
     if (shadow_on) draw_shadow_pass(frame);
     upload_frame(frame, shadow_on);

@@ -136,6 +136,35 @@ TEST_F(GlPicture, SunLightsOneSideOfABoxAndItsShadowFallsOnTheGround) {
     EXPECT_GT(renderer_->stats().draw_calls, 0);
 }
 
+TEST_F(GlPicture, ShadowCascadesReachFarAndStopAtTheShadowDistance) {
+    camera_->look_at_from_position(Vector3(0, 8, 12), Vector3(0, 0, -40));
+    camera_->far = 400;
+    add_mesh(make_plane(Vector2(400, 400)), lit(Color{0.8f, 0.8f, 0.8f, 1}), Vector3(0));
+    struct Post { float x, z; };
+    const Post posts[] = {{-8, -5}, {-4, -25}, {6, -60}, {14, -130}};
+    for (const Post& p : posts) {
+        add_mesh(make_box(Vector3(2, 4, 2)), lit(Color{0.4f, 0.4f, 0.9f, 1}), Vector3(p.x, 2, p.z));
+    }
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0.5f, -1, 0)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_max_distance = 100;
+    for (ShadowMode mode : {ShadowMode::PSSM_4_SPLITS, ShadowMode::PSSM_2_SPLITS, ShadowMode::ORTHOGONAL}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        sun->directional_shadow_mode = mode;
+        const Image image = draw("cascades_" + std::to_string(static_cast<int>(mode)));
+        // Each post's shadow lies on its +X side, from 1 m to 3 m off its centre.
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(posts[i].z);
+            const float x = posts[i].x, z = posts[i].z;
+            EXPECT_GT(luma(at(image, Vector3(x - 3, 0, z))), luma(at(image, Vector3(x + 2, 0, z))) + 0.15f);
+        }
+        // Beyond the shadow distance the ground is lit on both sides.
+        const float x = posts[3].x, z = posts[3].z;
+        EXPECT_NEAR(luma(at(image, Vector3(x + 2, 0, z))), luma(at(image, Vector3(x - 3, 0, z))), 0.05f);
+    }
+}
+
 TEST_F(GlPicture, DepthFogDarkensFarObjects) {
     camera_->look_at_from_position(Vector3(0, 1, 0), Vector3(0, 1, -10));
     camera_->far = 200;
