@@ -1,5 +1,9 @@
 #include "engine/scene3d/mesh_instance.hpp"
 
+#include <algorithm>
+
+#include "engine/scene3d/skeleton3d.hpp"
+
 namespace engine {
 
 std::shared_ptr<Material> MeshInstance3D::surface_override_material(int surface) const {
@@ -19,15 +23,101 @@ std::shared_ptr<Material> MeshInstance3D::active_material(int surface) const {
     return mesh_ ? mesh_->surface_material(surface) : nullptr;
 }
 
+Skeleton3D* MeshInstance3D::skeleton() const {
+    return skin_ ? get_node<Skeleton3D>(skeleton_path_) : nullptr;
+}
+
+int MeshInstance3D::find_blend_shape_by_name(const std::string& name) const {
+    return mesh_ ? mesh_->find_blend_shape(name) : -1;
+}
+
+float MeshInstance3D::blend_shape_value(int shape) const {
+    return shape >= 0 && shape < static_cast<int>(blend_weights_.size()) ? blend_weights_[shape] : 0.0f;
+}
+
+void MeshInstance3D::set_blend_shape_value(int shape, float weight) {
+    if (shape < 0 || shape >= blend_shape_count()) return;
+    if (shape >= static_cast<int>(blend_weights_.size())) blend_weights_.resize(shape + 1, 0.0f);
+    blend_weights_[shape] = weight;
+}
+
+bool MeshInstance3D::pose_joints(Transform3D& skeleton_global) const {
+    const Skeleton3D* sk = skeleton();
+    if (sk == nullptr) return false;
+    const std::vector<Skin::Bind>& binds = skin_->binds;
+    if (joint_bones_skeleton_ != sk->object_id() || joint_bones_.size() != binds.size()) {
+        joint_bones_.resize(binds.size());
+        joint_bones_skeleton_ = sk->object_id();
+        for (size_t j = 0; j < binds.size(); ++j) joint_bones_[j] = sk->find_bone(binds[j].bone);
+    }
+    joints_.resize(binds.size());
+    for (size_t j = 0; j < binds.size(); ++j) {
+        int bone = joint_bones_[j];
+        if (sk->bone_name(bone) != binds[j].bone) bone = joint_bones_[j] = sk->find_bone(binds[j].bone);
+        joints_[j] = bone >= 0 ? sk->bone_global_pose(bone) * binds[j].inverse_bind : Transform3D();
+    }
+    skeleton_global = sk->global_transform();
+    return true;
+}
+
+AABB MeshInstance3D::skinned_world_aabb(const Transform3D& skeleton_global) const {
+    // Each joint's share of the mesh, boxed once in the bind pose and carried by that joint's transform.
+    if (joint_boxes_revision_ != mesh_->revision() || joint_boxes_.size() != joints_.size()) {
+        joint_boxes_revision_ = mesh_->revision();
+        joint_boxes_.assign(joints_.size(), AABB());
+        joint_has_box_.assign(joints_.size(), false);
+        for (int s = 0; s < mesh_->surface_count(); ++s) {
+            const Surface& surface = mesh_->surface(s);
+            if (surface.joints.size() != surface.positions.size() ||
+                surface.weights.size() != surface.joints.size())
+                continue;
+            for (size_t v = 0; v < surface.positions.size(); ++v) {
+                for (int k = 0; k < 4; ++k) {
+                    const size_t joint = surface.joints[v][k];
+                    if (surface.weights[v][k] <= 0.0f || joint >= joint_boxes_.size()) continue;
+                    joint_boxes_[joint] = joint_has_box_[joint]
+                                              ? joint_boxes_[joint].expanded_to(surface.positions[v])
+                                              : AABB(surface.positions[v], Vector3(0.0f));
+                    joint_has_box_[joint] = true;
+                }
+            }
+        }
+    }
+    AABBAccumulator all;
+    for (size_t j = 0; j < joints_.size(); ++j) {
+        if (joint_has_box_[j]) all.add(joint_boxes_[j].transformed(skeleton_global * joints_[j]));
+    }
+    return all.has_any() ? all.box().grown(extra_cull_margin)
+                         : mesh_->aabb().grown(extra_cull_margin).transformed(skeleton_global);
+}
+
 void MeshInstance3D::collect(RenderFrame& frame, const Transform3D& global) const {
     if (!mesh_) return;
-    const AABB world = mesh_->aabb().grown(extra_cull_margin).transformed(global);
+    Transform3D placed = global;
+    const bool skinned = skin_ && pose_joints(placed);
+    const AABB world =
+        skinned ? skinned_world_aabb(placed) : mesh_->aabb().grown(extra_cull_margin).transformed(global);
+    const bool blended =
+        std::any_of(blend_weights_.begin(), blend_weights_.end(), [](float w) { return w != 0.0f; });
     for (int i = 0; i < mesh_->surface_count(); ++i) {
-        const Material* material = material_override ? material_override.get()
-                                   : (i < static_cast<int>(surface_overrides_.size()) && surface_overrides_[i])
-                                       ? surface_overrides_[i].get()
-                                       : mesh_->surface(i).material.get();
-        add_surface_items(frame, mesh_.get(), i, material, global, nullptr, world);
+        const Material* material =
+            material_override ? material_override.get()
+            : (i < static_cast<int>(surface_overrides_.size()) && surface_overrides_[i])
+                ? surface_overrides_[i].get()
+                : mesh_->surface(i).material.get();
+        const size_t first = frame.items.size();
+        add_surface_items(frame, mesh_.get(), i, material, placed, nullptr, world);
+        for (size_t k = first; k < frame.items.size(); ++k) {
+            DrawItem& item = frame.items[k];
+            if (skinned) {
+                item.joints = joints_.data();
+                item.joint_count = static_cast<int>(joints_.size());
+            }
+            if (blended) {
+                item.blend_weights = blend_weights_.data();
+                item.blend_weight_count = static_cast<int>(blend_weights_.size());
+            }
+        }
     }
 }
 
