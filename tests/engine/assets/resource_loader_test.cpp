@@ -1,0 +1,112 @@
+#include "engine/assets/resource_loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/render/image.hpp"
+#include "tests/support/gltf_fixture.hpp"
+
+namespace engine {
+namespace {
+
+// Steps frames until the load is no longer in progress; a worker thread finishes it meanwhile. Returns the
+// frames it took, or -1 when nothing happened within a generous wall-clock bound.
+int frames_until_done(SceneTree& tree, const ResourceLoader& loader, const std::string& path) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int frames = 0;
+    while (loader.status(path) == LoadStatus::IN_PROGRESS) {
+        if (std::chrono::steady_clock::now() > give_up) return -1;
+        std::this_thread::yield();
+        tree.step(1.0 / 60);
+        ++frames;
+    }
+    return frames;
+}
+
+class ResourceLoaderTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        set_log_sink([this](LogLevel, const std::string& line) { logged_ += line + "\n"; });
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) c = c == '/' ? '_' : c;
+        folder_ = fixture::fresh_folder("loader_" + name);
+    }
+    void TearDown() override { set_log_sink(nullptr); }
+
+    std::string folder_;
+    std::string logged_;
+};
+
+TEST_P(ResourceLoaderTest, ValidModelLoadsOnALaterFrameAndStaysCached) {
+    const std::string path = folder_ + "/walker.glb";
+    ASSERT_TRUE(fixture::write_walker(path, {true, false}));
+    SceneTree tree;
+    ResourceLoader loader(GetParam());
+    loader.attach(tree);
+    EXPECT_EQ(loader.status(path), LoadStatus::INVALID);
+    EXPECT_TRUE(loader.request(path));
+    // Results are taken over only at the start of a frame: never in the frame that asked.
+    EXPECT_EQ(loader.status(path), LoadStatus::IN_PROGRESS);
+    EXPECT_EQ(loader.fetch_model(path), nullptr);
+    const int frames = frames_until_done(tree, loader, path);
+    ASSERT_GE(frames, 1);
+    ASSERT_EQ(loader.status(path), LoadStatus::LOADED);
+    auto model = loader.fetch_model(path);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->animations()->size(), 4u);
+    // Asking again changes nothing: the cache holds it for the run.
+    EXPECT_TRUE(loader.request(path));
+    EXPECT_EQ(loader.status(path), LoadStatus::LOADED);
+    EXPECT_EQ(loader.load_model(path), model);
+    EXPECT_EQ(loader.fetch_texture(path), nullptr);
+}
+
+TEST_P(ResourceLoaderTest, MissingAndCorruptFilesReportFailed) {
+    SceneTree tree;
+    ResourceLoader loader(GetParam());
+    loader.attach(tree);
+    const std::string missing = folder_ + "/absent.gltf";
+    const std::string corrupt = folder_ + "/corrupt.glb";
+    ASSERT_TRUE(write_file(corrupt, "glTF but not really"));
+    EXPECT_FALSE(loader.exists(missing));
+    EXPECT_TRUE(loader.request(missing));
+    EXPECT_TRUE(loader.request(corrupt));
+    EXPECT_GE(frames_until_done(tree, loader, missing), 1);
+    EXPECT_GE(frames_until_done(tree, loader, corrupt), 0);
+    EXPECT_EQ(loader.status(missing), LoadStatus::FAILED);
+    EXPECT_EQ(loader.error(missing), "missing");
+    EXPECT_EQ(loader.status(corrupt), LoadStatus::FAILED);
+    EXPECT_EQ(loader.fetch_model(missing), nullptr);
+    EXPECT_NE(logged_.find("[assets] " + missing), std::string::npos);
+    // A kind of file the loader does not read is refused outright.
+    EXPECT_FALSE(loader.request(folder_ + "/notes.txt"));
+    EXPECT_EQ(loader.status(folder_ + "/notes.txt"), LoadStatus::INVALID);
+}
+
+TEST_P(ResourceLoaderTest, TexturesLoadInTheBackgroundToo) {
+    const std::string path = folder_ + "/swatch.png";
+    Image image(3, 2, ImageFormat::RGBA8);
+    image.fill(Color{1, 0, 0, 1});
+    ASSERT_TRUE(image.save_png(path));
+    SceneTree tree;
+    ResourceLoader loader(GetParam());
+    loader.attach(tree);
+    ASSERT_TRUE(loader.request(path));
+    EXPECT_GE(frames_until_done(tree, loader, path), 1);
+    auto texture = loader.fetch_texture(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->image().pixel(2, 1), (Color{1, 0, 0, 1}));
+}
+
+// With worker threads, and with none (the web build's way: loads run in update on the main thread).
+INSTANTIATE_TEST_SUITE_P(Threads, ResourceLoaderTest, ::testing::Values(2, 0));
+
+}  // namespace
+}  // namespace engine
