@@ -123,7 +123,6 @@ private:
     Playback current_;
     std::vector<Fade> fades_;
     bool playing_ = false;
-    double blend_elapsed_ = 0.0;
     HookId hook_ = 0;
 
     std::vector<Target> targets_;
