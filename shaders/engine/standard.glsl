@@ -66,6 +66,12 @@ layout(location = 4) in vec4 a_instance0;  // rows of the instance's 3x4 transfo
 layout(location = 5) in vec4 a_instance1;
 layout(location = 6) in vec4 a_instance2;
 layout(location = 7) in vec4 a_instance_color;
+#ifdef SKINNED
+layout(location = 8) in vec4 a_joints;
+layout(location = 9) in vec4 a_weights;
+uniform vec4 u_joints[MAX_SKIN_JOINTS * 3];  // rows of each joint's 3x4 transform, in the skeleton's space
+uniform int u_joint_count;
+#endif
 
 out vec3 v_world_position;
 out vec3 v_world_normal;
@@ -86,6 +92,31 @@ void main() {
     v.normal = a_normal;
     v.uv = a_uv;
     v.color = a_color * a_instance_color;
+#ifdef SKINNED
+    // The weighted sum of the joints' transforms; a joint the draw has no transform for counts as none.
+    float total = a_weights.x + a_weights.y + a_weights.z + a_weights.w;
+    if (total > 0.0) {
+        vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+        for (int k = 0; k < 4; ++k) {
+            float w = a_weights[k] / total;
+            int j = int(a_joints[k] + 0.5);
+            if (j < u_joint_count) {
+                r0 += u_joints[j * 3] * w;
+                r1 += u_joints[j * 3 + 1] * w;
+                r2 += u_joints[j * 3 + 2] * w;
+            } else {
+                r0 += vec4(w, 0.0, 0.0, 0.0);
+                r1 += vec4(0.0, w, 0.0, 0.0);
+                r2 += vec4(0.0, 0.0, w, 0.0);
+            }
+        }
+        vec4 p = vec4(v.position, 1.0);
+        v.position = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+        v.normal = vec3(dot(r0.xyz, v.normal), dot(r1.xyz, v.normal), dot(r2.xyz, v.normal));
+        float n = length(v.normal);
+        if (n > 0.0) v.normal /= n;
+    }
+#endif
 #if defined(USER_SHADER) && defined(USER_VERTEX)
     vertex(v);
 #endif

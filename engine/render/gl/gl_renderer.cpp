@@ -28,6 +28,7 @@
 #include "engine/render/gl/gl_api.hpp"
 #include "engine/render/gl/gl_canvas.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/skin.hpp"
 
 namespace engine {
 
@@ -53,6 +54,7 @@ struct Program {
     bool valid = false;
     GLint model = -1, normal_matrix = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
           misc = -1, roughness_channel = -1, metallic_channel = -1;
+    GLint joints = -1, joint_count = -1;  // skinned programs: the joint transforms' rows
     GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
     std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
     uint64_t source_life_check = 0;
@@ -109,6 +111,7 @@ struct GpuSurface {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     bool indexed = false;
+    bool skinned = false;                // joints and weights at attributes 8 and 9
     GLenum primitive = GL_TRIANGLES;
     int64_t bytes = 0;
 };
@@ -202,6 +205,7 @@ struct MaterialState {
     bool depth_write = true;
     bool transparent = false;            // sorted back to front, drawn after the opaque world
     bool casts_shadow = true;
+    bool skinned = false;                // the item carries joint transforms and its surface joint weights
 };
 
 struct Prepared {
@@ -343,7 +347,7 @@ private:
     Program* program_for(const MaterialState& state, ProgramKind kind);
     Program* sky_program(const ShaderMaterial* material);
     bool build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags, uint32_t frame,
-                       ProgramKind kind, const std::string& label);
+                       bool skinned, ProgramKind kind, const std::string& label);
     GpuMesh* mesh_for(const Mesh& mesh);
     GLuint instances_for(const MultiMesh& mm);
     GLuint texture_for(const Texture& texture, TextureFilter filter, bool repeat);
@@ -386,6 +390,7 @@ private:
     int sun_index_ = -1;
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
+    std::vector<float> joint_rows_;      // kept between skinned draws
     bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
@@ -456,7 +461,7 @@ bool GlRenderer::start() {
 }
 
 bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags,
-                               uint32_t frame, ProgramKind kind, const std::string& label) {
+                               uint32_t frame, bool skinned, ProgramKind kind, const std::string& label) {
     std::string defines = "#define MATERIAL_FLAGS " + std::to_string(flags) + "\n";
     defines += "#define FRAME_FOG " + std::to_string(frame & 3) + "\n";
     defines += "#define FRAME_TONEMAP " + std::to_string((frame >> 2) & 7) + "\n";
@@ -467,6 +472,7 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     defines += "#define FRAME_POINT_LIGHTS " + std::to_string((frame >> 12) & 31) + "\n";
     defines += "#define FRAME_SHADOW_TAPS " + std::to_string(taps[(frame >> 7) & 3]) + "\n";
     if (clip) defines += "#define ALPHA_CLIP\n";
+    if (skinned) defines += "#define SKINNED\n#define MAX_SKIN_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
     if (!user.empty()) defines += "#define USER_SHADER\n";
     if (user_vertex) defines += "#define USER_VERTEX\n";
     if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
@@ -511,6 +517,8 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     p.misc = loc("u_misc");
     p.roughness_channel = loc("u_roughness_channel");
     p.metallic_channel = loc("u_metallic_channel");
+    p.joints = loc("u_joints");
+    p.joint_count = loc("u_joint_count");
     p.sky_top = loc("u_sky_top");
     p.sky_horizon = loc("u_sky_horizon");
     p.ground_bottom = loc("u_ground_bottom");
@@ -536,7 +544,8 @@ Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
     // Programs differ by shader, pass, cut-out, the material's switches and (outside the shadow pass) the
     // frame's switches.
     const uint32_t frame = kind == ProgramKind::SHADOW ? 0u : frame_config_;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0xfffff : 0) << 44) |
+    const uint64_t key = (static_cast<uint64_t>(state.skinned ? 1 : 0) << 63) |
+                         ((shader != nullptr ? shader->resource_id() & 0x7ffff : 0) << 44) |
                          (static_cast<uint64_t>(kind) << 42) | (static_cast<uint64_t>(clip ? 1 : 0) << 41) |
                          (static_cast<uint64_t>(state.flags & 0x1fffff) << 20) | (frame & 0xfffff);
     auto it = programs_.find(key);
@@ -551,20 +560,20 @@ Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
         label = shader->resource_name;
         p.life = shader->life_token();
     }
-    build_program(p, user, user_vertex, clip, state.flags, frame, kind, label);
+    build_program(p, user, user_vertex, clip, state.flags, frame, state.skinned, kind, label);
     return p.valid ? &p : nullptr;
 }
 
 Program* GlRenderer::sky_program(const ShaderMaterial* material) {
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SKY) shader = nullptr;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0xfffff : 0) << 44) |
+    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0x7ffff : 0) << 44) |
                          (static_cast<uint64_t>(ProgramKind::SKY) << 42) | (frame_config_ & 0xfffff);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
     if (shader != nullptr) p.life = shader->life_token();
-    build_program(p, shader != nullptr ? shader->body() : "", false, false, 0, frame_config_, ProgramKind::SKY,
+    build_program(p, shader != nullptr ? shader->body() : "", false, false, 0, frame_config_, false, ProgramKind::SKY,
                   shader != nullptr ? shader->resource_name : "sky");
     return p.valid ? &p : nullptr;
 }
@@ -595,20 +604,30 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
             glGenBuffers(1, &s.ibo);
         }
         const size_t n = src.positions.size();
-        vertices.resize(n * 12);
+        // Skinned surfaces carry their joint indices and weights after the twelve common floats.
+        const bool skinned = !src.joints.empty() && src.joints.size() == n && src.weights.size() == n;
+        const size_t floats = skinned ? 20 : 12;
+        vertices.resize(n * floats);
         for (size_t v = 0; v < n; ++v) {
-            float* out = &vertices[v * 12];
+            float* out = &vertices[v * floats];
             const Vector3& p = src.positions[v];
             const Vector3 nrm = src.normals.empty() ? Vector3(0, 1, 0) : src.normals[v];
             const Vector2 uv = src.uvs.empty() ? Vector2(0) : src.uvs[v];
             const Color c = src.colors.empty() ? Color{1, 1, 1, 1} : src.colors[v];
             const float values[12] = {p.x, p.y, p.z, nrm.x, nrm.y, nrm.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
             std::memcpy(out, values, sizeof(values));
+            if (skinned) {
+                const glm::u16vec4 j = src.joints[v];
+                const Vector4 w = src.weights[v];
+                const float skin[8] = {static_cast<float>(j.x), static_cast<float>(j.y), static_cast<float>(j.z),
+                                       static_cast<float>(j.w), w.x, w.y, w.z, w.w};
+                std::memcpy(out + 12, skin, sizeof(skin));
+            }
         }
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
-        const GLsizei stride = 12 * sizeof(float);
+        const auto stride = static_cast<GLsizei>(floats * sizeof(float));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -617,6 +636,16 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        if (skinned) {
+            glEnableVertexAttribArray(8);
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
+            glEnableVertexAttribArray(9);
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16 * sizeof(float)));
+        } else {
+            glDisableVertexAttribArray(8);
+            glDisableVertexAttribArray(9);
+        }
+        s.skinned = skinned;
         s.indexed = !src.indices.empty();
         s.count = static_cast<GLsizei>(s.indexed ? src.indices.size() : n);
         s.primitive = src.primitive == PrimitiveType::LINES ? GL_LINES : GL_TRIANGLES;
@@ -1042,6 +1071,8 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         Prepared p;
         p.item = &item;
         p.state = state_of(item.material);
+        const Surface& drawn = item.mesh->surface(item.surface);
+        p.state.skinned = item.joints != nullptr && item.joint_count > 0 && !drawn.joints.empty();
         if (item.cast_shadow && p.state.casts_shadow && item.layer == 0) casters_.push_back(p);
         if (!box_in_frustum(item.world_aabb, view_planes_)) continue;
         p.depth = glm::dot(item.world_aabb.center() - eye, forward);
@@ -1221,6 +1252,23 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(item.transform.basis));
     glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     bind_mesh_instances(item, s.vao);
+    if (p.state.skinned && s.skinned && program.joints >= 0) {
+        const int count = std::min(item.joint_count, MAX_SKIN_JOINTS);
+        joint_rows_.resize(static_cast<size_t>(count) * 12);
+        for (int j = 0; j < count; ++j) {
+            // Rows of the 3x4 affine transform, as the instance transforms are packed.
+            const Transform3D& t = item.joints[j];
+            float* row = &joint_rows_[static_cast<size_t>(j) * 12];
+            for (int r = 0; r < 3; ++r) {
+                row[r * 4 + 0] = t.basis[0][r];
+                row[r * 4 + 1] = t.basis[1][r];
+                row[r * 4 + 2] = t.basis[2][r];
+                row[r * 4 + 3] = t.origin[r];
+            }
+        }
+        glUniform4fv(program.joints, count * 3, joint_rows_.data());
+        glUniform1i(program.joint_count, count);
+    }
     const GLsizei copies = item.instances != nullptr ? item.instances->visible_instance_count() : 1;
     if (s.indexed) {
         glDrawElementsInstanced(s.primitive, s.count, GL_UNSIGNED_INT, nullptr, copies);
