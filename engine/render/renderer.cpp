@@ -32,15 +32,10 @@ void NullRenderer::render(const RenderFrame& frame, const RenderTarget& target) 
     last_frame_.items.assign(frame.items.begin(), frame.items.end());
     last_frame_.lights.assign(frame.lights.begin(), frame.lights.end());
     last_joints_.resize(last_frame_.items.size());
-    last_blend_weights_.resize(last_frame_.items.size());
     for (size_t i = 0; i < last_frame_.items.size(); ++i) {
         DrawItem& item = last_frame_.items[i];
         last_joints_[i].assign(item.joints, item.joints + (item.joints != nullptr ? item.joint_count : 0));
         item.joints = item.joints != nullptr ? last_joints_[i].data() : nullptr;
-        last_blend_weights_[i].assign(
-            item.blend_weights,
-            item.blend_weights + (item.blend_weights != nullptr ? item.blend_weight_count : 0));
-        item.blend_weights = item.blend_weights != nullptr ? last_blend_weights_[i].data() : nullptr;
     }
     ++frames_rendered_;
     bool found = false;
@@ -69,20 +64,10 @@ std::vector<Vector3> NullRenderer::drawn_positions(size_t index) const {
     std::vector<Vector3> positions;
     if (index >= last_frame_.items.size()) return positions;
     const DrawItem& item = last_frame_.items[index];
-    if (item.mesh == nullptr || item.surface < 0 || item.surface >= item.mesh->surface_count())
-        return positions;
+    if (item.mesh == nullptr || item.surface < 0 || item.surface >= item.mesh->surface_count()) return positions;
     const Surface& surface = item.mesh->surface(item.surface);
-    if (item.blend_weights == nullptr || item.blend_weight_count == 0) {
-        positions = surface.positions;
-    } else {
-        apply_blend_shapes(surface, item.blend_weights, item.blend_weight_count, positions);
-    }
-    if (item.joints == nullptr) return positions;
-    Surface posed;
-    posed.positions = std::move(positions);
-    posed.joints = surface.joints;
-    posed.weights = surface.weights;
-    skin_surface(posed, item.joints, item.joint_count, positions);
+    if (item.joints == nullptr) return surface.positions;
+    skin_surface(surface, item.joints, item.joint_count, positions);
     return positions;
 }
 

@@ -41,9 +41,6 @@ struct DrawItem {
     // skeleton's; valid while the frame is drawn.
     const Transform3D* joints = nullptr;
     int joint_count = 0;
-    // Blend shape weights, one per blend shape of the mesh, applied before skinning.
-    const float* blend_weights = nullptr;
-    int blend_weight_count = 0;
 };
 
 struct LightItem {
@@ -165,10 +162,10 @@ public:
     void render(const RenderFrame& frame, const RenderTarget& target) override;
     bool capture(const RenderTarget& target, Image& out) override;
 
-    // The last frame, its joint transforms and blend weights copied so that they stay readable.
+    // The last frame, its joint transforms copied so that they stay readable.
     const RenderFrame& last_frame() const { return last_frame_; }
-    // The positions an item of the last frame was drawn with, in the item's own space (before
-    // `transform`): blend shapes applied, then skinning. Empty for an item out of range.
+    // The positions an item of the last frame was drawn with, skinned, in the item's own space (before
+    // `transform`). Empty for an item out of range.
     std::vector<Vector3> drawn_positions(size_t item) const;
     int frames_rendered() const { return frames_rendered_; }
     int renders_of(uint64_t target_id) const;
@@ -177,7 +174,6 @@ private:
     RendererInfo info_{"null", "none", "none", "none"};
     RenderFrame last_frame_;
     std::vector<std::vector<Transform3D>> last_joints_;
-    std::vector<std::vector<float>> last_blend_weights_;
     int frames_rendered_ = 0;
     std::vector<std::pair<uint64_t, int>> renders_by_target_;
 };

@@ -38,7 +38,24 @@ float MeshInstance3D::blend_shape_value(int shape) const {
 void MeshInstance3D::set_blend_shape_value(int shape, float weight) {
     if (shape < 0 || shape >= blend_shape_count()) return;
     if (shape >= static_cast<int>(blend_weights_.size())) blend_weights_.resize(shape + 1, 0.0f);
+    if (blend_weights_[shape] == weight) return;
     blend_weights_[shape] = weight;
+    blended_stale_ = true;
+}
+
+const Mesh* MeshInstance3D::blended_mesh() const {
+    if (!blended_stale_ && blended_ && blended_from_ == mesh_->revision()) return blended_.get();
+    if (!blended_ || blended_from_ != mesh_->revision()) blended_ = std::make_shared<Mesh>(*mesh_);
+    for (int i = 0; i < mesh_->surface_count(); ++i) {
+        Surface surface = mesh_->surface(i);
+        apply_blend_shapes(mesh_->surface(i), blend_weights_.data(), static_cast<int>(blend_weights_.size()),
+                           surface.positions, surface.normals.empty() ? nullptr : &surface.normals);
+        surface.blend_shapes.clear();
+        blended_->set_surface(i, std::move(surface));
+    }
+    blended_stale_ = false;
+    blended_from_ = mesh_->revision();
+    return blended_.get();
 }
 
 bool MeshInstance3D::pose_joints(Transform3D& skeleton_global) const {
@@ -99,24 +116,17 @@ void MeshInstance3D::collect(RenderFrame& frame, const Transform3D& global) cons
         skinned ? skinned_world_aabb(placed) : mesh_->aabb().grown(extra_cull_margin).transformed(global);
     const bool blended =
         std::any_of(blend_weights_.begin(), blend_weights_.end(), [](float w) { return w != 0.0f; });
+    const Mesh* drawn = blended ? blended_mesh() : mesh_.get();
     for (int i = 0; i < mesh_->surface_count(); ++i) {
-        const Material* material =
-            material_override ? material_override.get()
-            : (i < static_cast<int>(surface_overrides_.size()) && surface_overrides_[i])
-                ? surface_overrides_[i].get()
-                : mesh_->surface(i).material.get();
+        const Material* material = material_override ? material_override.get()
+                                   : (i < static_cast<int>(surface_overrides_.size()) && surface_overrides_[i])
+                                       ? surface_overrides_[i].get()
+                                       : mesh_->surface(i).material.get();
         const size_t first = frame.items.size();
-        add_surface_items(frame, mesh_.get(), i, material, placed, nullptr, world);
-        for (size_t k = first; k < frame.items.size(); ++k) {
-            DrawItem& item = frame.items[k];
-            if (skinned) {
-                item.joints = joints_.data();
-                item.joint_count = static_cast<int>(joints_.size());
-            }
-            if (blended) {
-                item.blend_weights = blend_weights_.data();
-                item.blend_weight_count = static_cast<int>(blend_weights_.size());
-            }
+        add_surface_items(frame, drawn, i, material, placed, nullptr, world);
+        for (size_t k = first; skinned && k < frame.items.size(); ++k) {
+            frame.items[k].joints = joints_.data();
+            frame.items[k].joint_count = static_cast<int>(joints_.size());
         }
     }
 }

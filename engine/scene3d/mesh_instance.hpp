@@ -37,6 +37,8 @@ public:
     Skeleton3D* skeleton() const;
 
     // ---- blend shapes ----
+    // While any weight is set, the node draws a copy of its mesh with the shapes applied (on every back
+    // end alike), made again whenever a weight or the mesh changes.
     // -1 when the mesh has no blend shape of that name.
     int find_blend_shape_by_name(const std::string& name) const;
     int blend_shape_count() const { return mesh_ ? mesh_->blend_shape_count() : 0; }
@@ -51,12 +53,16 @@ private:
     // or its skeleton is missing.
     bool pose_joints(Transform3D& skeleton_global) const;
     AABB skinned_world_aabb(const Transform3D& skeleton_global) const;
+    const Mesh* blended_mesh() const;
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> surface_overrides_;
     std::shared_ptr<const Skin> skin_;
     std::string skeleton_path_ = "..";
     std::vector<float> blend_weights_;
+    mutable std::shared_ptr<Mesh> blended_;        // the mesh with the weights applied
+    mutable bool blended_stale_ = true;
+    mutable uint64_t blended_from_ = 0;            // the mesh revision it was made from
     mutable std::vector<Transform3D> joints_;
     mutable std::vector<int> joint_bones_;  // the skeleton's bone for each joint, -1 for none
     mutable ObjectId joint_bones_skeleton_ = NO_OBJECT;

@@ -208,11 +208,13 @@ int GltfBuilder::add_clip(const std::string& name) {
 void GltfBuilder::add_channel(int clip, int node, const std::string& path, const std::vector<float>& times,
                               const std::vector<float>& values, const std::string& interpolation) {
     nlohmann::json& animation = animations_[static_cast<size_t>(clip)];
-    const int width = path == "rotation" ? 4 : 3;
+    // Blend shape weights are scalars, one per shape per key.
+    const int width = path == "rotation" ? 4 : path == "weights" ? 1 : 3;
+    const char* type = width == 4 ? "VEC4" : width == 1 ? "SCALAR" : "VEC3";
     const int input = add_accessor(times.data(), times.size() * 4, FLOAT, "SCALAR", times.size());
     accessors_[static_cast<size_t>(input)]["min"] = {times.front()};
     accessors_[static_cast<size_t>(input)]["max"] = {times.back()};
-    const int output = add_accessor(values.data(), values.size() * 4, FLOAT, width == 4 ? "VEC4" : "VEC3",
+    const int output = add_accessor(values.data(), values.size() * 4, FLOAT, type,
                                     values.size() / static_cast<size_t>(width));
     animation["samplers"].push_back({{"input", input}, {"output", output}, {"interpolation", interpolation}});
     animation["channels"].push_back(
@@ -334,6 +336,8 @@ bool write_walker(const std::string& path, const WalkerOptions& options) {
     const int turn = b.add_clip("turn");
     const float s = std::sqrt(0.5f);
     b.add_channel(turn, spine, "rotation", {0, 1}, {0, 0, 0, 1, 0, s, 0, s});
+    const int fold = b.add_clip("fold");
+    b.add_channel(fold, hat, "weights", {0, 1}, {0, 1});
     const int reset = b.add_clip("RESET");
     b.add_channel(reset, hips, "translation", {0}, {0, 1, 0});
     b.add_channel(reset, spine, "rotation", {0}, {0, 0, 0, 1});

@@ -44,7 +44,8 @@ public:
     // A skin over these joint nodes; inverse binds are computed from the nodes' rest transforms.
     int add_skin(const std::string& name, const std::vector<int>& joints);
 
-    // A clip channel: times in seconds, values 3 (translation, scale) or 4 (rotation x, y, z, w) per key.
+    // A clip channel: times in seconds, values 3 (translation, scale), 4 (rotation x, y, z, w) or one per
+    // blend shape (weights) per key.
     int add_clip(const std::string& name);
     void add_channel(int clip, int node, const std::string& path, const std::vector<float>& times,
                      const std::vector<float>& values, const std::string& interpolation = "LINEAR");
@@ -81,6 +82,7 @@ private:
 //   "walk"  1 s: LeftFoot slides from (0.1, 0, 0) to (0.1, 0, -1), 1 m/s; Hips drifts from (0, 1, 0) to
 //                (0, 1, 0.25).
 //   "turn"  1 s: Spine turns from no rotation to 90 degrees about +Y.
+//   "fold"  1 s: the hat's blend shape "Fold" goes from 0 to 1.
 //   "RESET" 0 s: every bone at rest.
 // Body's vertices: 0..3 follow Hips alone, 4..7 Spine alone, 8..11 Head alone (the vertex order is fixed).
 struct WalkerOptions {

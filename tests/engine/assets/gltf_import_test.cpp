@@ -97,7 +97,7 @@ TEST(GltfImport, ClipsKeepNamesKeysAndTrackPaths) {
     engine::GltfImport result = engine::import_gltf(path);
     ASSERT_TRUE(result.model.has_value()) << result.error;
     const engine::AnimationLibrary& clips = *result.model->animations;
-    EXPECT_EQ(clips.animation_list(), (std::vector<std::string>{"RESET", "idle", "turn", "walk"}));
+    EXPECT_EQ(clips.animation_list(), (std::vector<std::string>{"RESET", "fold", "idle", "turn", "walk"}));
 
     const auto walk = clips.animation("walk");
     EXPECT_DOUBLE_EQ(walk->length(), 1.0);
@@ -118,6 +118,13 @@ TEST(GltfImport, ClipsKeepNamesKeysAndTrackPaths) {
     const engine::Quat end_turn = std::get<engine::Quat>(turn->key_value(spine, 1));
     EXPECT_TRUE(engine::is_equal_approx(end_turn * Vector3(1, 0, 0), Vector3(0, 0, -1)));
     EXPECT_EQ(clips.animation("RESET")->track_count(), 3);
+
+    // Blend shape weights become value tracks on the mesh's "blend_shapes/<name>".
+    const auto fold = clips.animation("fold");
+    const int weight =
+        fold->find_track("Armature/Skeleton3D/Head/Hat:blend_shapes/Fold", engine::TrackType::VALUE);
+    ASSERT_GE(weight, 0);
+    EXPECT_DOUBLE_EQ(fold->sample_value(weight, 0.25).to_real(), 0.25);
 }
 
 TEST(GltfImport, MaterialsTexturesBoundsWindingAndBlendShapes) {

@@ -67,7 +67,8 @@ TEST(Model, CopiesShareClipsSoARekeyOnOneShowsOnTheOther) {
     auto* player_b = b->get_node<AnimationPlayer>("AnimationPlayer");
     ASSERT_TRUE(player_a != nullptr && player_b != nullptr);
     EXPECT_EQ(player_a->animation("walk"), player_b->animation("walk"));
-    EXPECT_EQ(player_a->animation_list(), (std::vector<std::string>{"RESET", "idle", "turn", "walk"}));
+    EXPECT_EQ(player_a->animation_list(),
+              (std::vector<std::string>{"RESET", "fold", "idle", "turn", "walk"}));
 
     // Re-key the end of walk's hips track through copy a; copy b plays the new key.
     auto walk = player_a->animation("walk");
@@ -104,6 +105,26 @@ TEST(Model, SkinnedBodyFollowsTheClipAndTheHatFollowsTheHead) {
         EXPECT_TRUE(is_equal_approx(hat_follower->global_position(), Vector3(3, 2, 0)));
         EXPECT_TRUE(is_equal_approx(stage.drawn("HatMesh", 1), Vector3(3, 2.3f, -1)));
     }
+}
+
+TEST(Model, BlendShapeWeightsShowInTheDrawnVertices) {
+    Stage stage("model_blend_shapes");
+    Node3D* walker = stage.place(Vector3(0, 0, 0));
+    ASSERT_NE(walker, nullptr);
+    auto* hat = walker->get_node<MeshInstance3D>("Armature/Skeleton3D/Head/Hat");
+    ASSERT_NE(hat, nullptr);
+    stage.tree.step(FRAME);
+    EXPECT_TRUE(is_equal_approx(stage.drawn("HatMesh", 2), Vector3(0, 3.3f, 0)));
+    // Through the clip's value track: half folded half way through.
+    walker->get_node<AnimationPlayer>("AnimationPlayer")->play("fold");
+    for (int i = 0; i < 10; ++i) stage.tree.step(FRAME);
+    EXPECT_NEAR(hat->blend_shape_value(hat->find_blend_shape_by_name("Fold")), 0.5f, 1e-5f);
+    EXPECT_TRUE(is_equal_approx(stage.drawn("HatMesh", 2), Vector3(0, 2.8f, 0)));
+    EXPECT_TRUE(is_equal_approx(stage.drawn("HatMesh", 1), Vector3(1, 2.3f, 0)));  // a vertex it leaves alone
+    walker->get_node<AnimationPlayer>("AnimationPlayer")->stop();
+    hat->set_blend_shape_value(0, 0.0f);
+    stage.tree.step(FRAME);
+    EXPECT_TRUE(is_equal_approx(stage.drawn("HatMesh", 2), Vector3(0, 3.3f, 0)));
 }
 
 // Raises Head by one metre in the modifier stage while armed.

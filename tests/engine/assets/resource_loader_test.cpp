@@ -59,7 +59,7 @@ TEST_P(ResourceLoaderTest, ValidModelLoadsOnALaterFrameAndStaysCached) {
     ASSERT_EQ(loader.status(path), LoadStatus::LOADED);
     auto model = loader.fetch_model(path);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->animations()->size(), 4u);
+    EXPECT_EQ(model->animations()->size(), 5u);
     // Asking again changes nothing: the cache holds it for the run.
     EXPECT_TRUE(loader.request(path));
     EXPECT_EQ(loader.status(path), LoadStatus::LOADED);
