@@ -552,8 +552,12 @@ bool Importer::import_mesh(const tg::Mesh& mesh, int mesh_index) {
             prim.material < static_cast<int>(material_has_colors_.size())) {
             material_has_colors_[static_cast<size_t>(prim.material)] = true;
         }
-        if (out->add_surface(std::move(s)) < 0)
+        // Checked here first: add_surface would log, and this may run on a loader thread.
+        if (!s.is_valid()) {
             warn("mesh '{}' primitive {} is inconsistent; left out", mesh.name, p);
+            continue;
+        }
+        out->add_surface(std::move(s));
     }
     if (out->surface_count() == 0) {
         warn("mesh '{}' has no usable primitive", mesh.name);
