@@ -327,7 +327,8 @@ void AnimationPlayer::apply() {
     const uint64_t pass = ++passes;
 
     double faded = 0.0;
-    std::vector<std::pair<const Playback*, double>> layers;
+    std::vector<std::pair<const Playback*, double>>& layers = layers_;
+    layers.clear();
     for (const Fade& fade : fades_) {
         const double w = fade.start_weight * (1.0 - fade.elapsed / fade.seconds);
         if (w > 0.0) layers.emplace_back(&fade.playback, w);
@@ -335,7 +336,8 @@ void AnimationPlayer::apply() {
     }
     layers.emplace_back(&current_, std::clamp(1.0 - faded, 0.0, 1.0));
 
-    std::vector<int> touched;
+    std::vector<int>& touched = touched_;
+    touched.clear();
     bool stale = false;
     for (const auto& [playback, weight] : layers) {
         if (weight <= 0.0) continue;

@@ -127,6 +127,8 @@ private:
 
     std::vector<Target> targets_;
     std::vector<Binding> bindings_;
+    std::vector<std::pair<const Playback*, double>> layers_;  // scratch of apply(), kept between frames
+    std::vector<int> touched_;
 };
 
 }  // namespace engine
