@@ -1,9 +1,8 @@
 // The web demo: the engine's renderer in a browser. A lit box casts its shadow on a ground plane; one line
-// of text in the pixel font and a button lie over the scene. The program tells the page's boot monitor
-// when its first frame is drawn (with where the things it drew are) and when the button is pressed.
-#include <cmath>
+// of text in the pixel font and a button, the engine's interface controls, lie over the scene. The
+// program tells the page's boot monitor when its first frame is drawn (with where the things it drew
+// are) and when the button is pressed.
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,21 @@
 #include "engine/core/main_loop.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/features.hpp"
+#include "engine/platform/input_router.hpp"
 #include "engine/platform/web_page.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene3d/camera3d.hpp"
-#include "engine/scene3d/label3d.hpp"
 #include "engine/scene3d/light3d.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/font.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/style_box.hpp"
 
 namespace {
 
@@ -35,60 +38,29 @@ using engine::Vector3;
 constexpr int WIDTH = 960;
 constexpr int HEIGHT = 540;
 constexpr float CAMERA_FOV = 50.0f;
-// Overlay quads hang in front of the camera at these depths, the text nearer than the button it sits on.
-constexpr float BUTTON_DEPTH = 1.0f;
-constexpr float LABEL_DEPTH = 0.99f;
 constexpr int TEXT_SIZE = 48;
 constexpr int BUTTON_TEXT_SIZE = 36;
 const char* const FONT_PATH = "/assets/fonts/VT323-Regular.ttf";
+const Vector2 TEXT_POSITION{40, 32};
+const engine::Rect2 BUTTON_RECT{760, 450, 168, 60};
 
 const Color BUTTON_COLOR{0.13f, 0.30f, 0.34f, 1};
+const Color BUTTON_HOVER_COLOR{0.17f, 0.37f, 0.42f, 1};
+const Color BUTTON_DOWN_COLOR{0.09f, 0.22f, 0.25f, 1};
+// Once pressed, the button stays this colour: the page's test sees the press drawn.
 const Color BUTTON_PRESSED_COLOR{0.20f, 0.62f, 0.30f, 1};
-
-// Label pictures from the engine's fonts: white ink whose alpha is the glyphs' coverage.
-class FontLabelRasterizer : public engine::LabelRasterizer {
-public:
-    explicit FontLabelRasterizer(std::shared_ptr<const engine::Font> font) : font_(std::move(font)) {}
-
-    std::optional<engine::Image> rasterize(const engine::Label3D& label) const override {
-        const engine::ShapedLine line = font_->shape(label.text, label.font_size);
-        const int width = static_cast<int>(std::ceil(line.width));
-        const int height = static_cast<int>(std::ceil(font_->line_height(label.font_size)));
-        if (width <= 0 || height <= 0) return std::nullopt;
-        engine::Image image(width, height, engine::ImageFormat::RGBA8);
-        const float baseline = std::round(font_->ascent(label.font_size));
-        for (const engine::PlacedGlyph& placed : line.glyphs) {
-            const engine::GlyphSprite& sprite = font_->glyph(placed.glyph_id, label.font_size);
-            if (sprite.page < 0) continue;
-            const engine::GlyphAtlasPage& page = font_->atlas_pages()[sprite.page];
-            const int left = static_cast<int>(std::round(placed.x + sprite.offset.x));
-            const int top = static_cast<int>(std::round(baseline + placed.y + sprite.offset.y));
-            for (int y = 0; y < static_cast<int>(sprite.uv.size.y); ++y) {
-                for (int x = 0; x < static_cast<int>(sprite.uv.size.x); ++x) {
-                    const int u = static_cast<int>(sprite.uv.position.x) + x;
-                    const int v = static_cast<int>(sprite.uv.position.y) + y;
-                    const float coverage = page.alpha[static_cast<size_t>(v) * page.width + u] / 255.0f;
-                    if (coverage > image.pixel(left + x, top + y).a)
-                        image.set_pixel(left + x, top + y, Color{1, 1, 1, coverage});
-                }
-            }
-        }
-        return image;
-    }
-
-private:
-    std::shared_ptr<const engine::Font> font_;
-};
 
 struct Demo {
     engine::SceneTree tree;
     engine::Window window;
     std::unique_ptr<engine::Renderer> renderer;
+    // The router first: the interface registers with the tree's router when it is made.
+    std::unique_ptr<engine::InputRouter> router;
+    std::unique_ptr<engine::Gui> gui;
     engine::Viewport* viewport = nullptr;
     engine::Camera3D* camera = nullptr;
-    std::shared_ptr<engine::StandardMaterial> button_material;
-    engine::Rect2 text_rect;
-    engine::Rect2 button_rect;
+    engine::Label* text = nullptr;
+    engine::Button* button = nullptr;
     int presses = 0;
     std::vector<engine::InputEvent> events;
 };
@@ -100,32 +72,23 @@ std::shared_ptr<engine::StandardMaterial> lit_material(Color albedo) {
     return material;
 }
 
-// World size of one screen pixel at a depth in front of the camera.
-float pixel_at_depth(float depth) {
-    return 2.0f * depth * std::tan(CAMERA_FOV * 0.5f * engine::DEG_TO_RAD) / HEIGHT;
+std::shared_ptr<const engine::StyleBox> button_style(Color fill) {
+    auto style = std::make_shared<engine::StyleBoxFlat>();
+    style->bg_color = fill;
+    style->set_corner_radius_all(3);
+    return style;
 }
 
-// The camera-local point in front of the camera at depth that shows at a screen pixel.
-Vector3 overlay_position(Vector2 screen, float depth) {
-    const float k = pixel_at_depth(depth);
-    return Vector3((screen.x - WIDTH * 0.5f) * k, (HEIGHT * 0.5f - screen.y) * k, -depth);
+void tell_page(const std::string& script) {
+    engine::page_eval("window.vostrelBoot&&window.vostrelBoot." + script);
 }
 
-// A line of text whose top left corner shows at a screen pixel; answers the rectangle it covers.
-engine::Rect2 add_text(engine::Node& parent, const std::shared_ptr<const engine::LabelRasterizer>& rasterizer,
-                       const std::string& text, int size, Vector2 top_left) {
-    auto label = std::make_unique<engine::Label3D>("Text");
-    label->text = text;
-    label->font_size = size;
-    label->outline_size = 0;
-    label->no_depth_test = true;
-    label->rasterizer = rasterizer;
-    label->pixel_size = pixel_at_depth(LABEL_DEPTH);
-    const std::optional<engine::Image> picture = rasterizer->rasterize(*label);
-    const Vector2 size_px = picture ? Vector2(picture->width(), picture->height()) : Vector2(0.0f);
-    label->set_position(overlay_position(top_left + size_px * 0.5f, LABEL_DEPTH));
-    parent.add_child(std::move(label));
-    return engine::Rect2(top_left, size_px);
+void button_pressed(Demo& demo) {
+    ++demo.presses;
+    demo.button->set_style(engine::ButtonState::NORMAL, button_style(BUTTON_PRESSED_COLOR));
+    demo.button->set_style(engine::ButtonState::HOVER, button_style(BUTTON_PRESSED_COLOR));
+    engine::log_info("[demo] button pressed ({})", demo.presses);
+    tell_page("note(" + engine::js_string_literal(fmt::format("button pressed {}", demo.presses)) + ")");
 }
 
 void build_scene(Demo& demo, const std::string& text, const std::string& button_text) {
@@ -176,38 +139,33 @@ void build_scene(Demo& demo, const std::string& text, const std::string& button_
     demo.camera->look_at_from_position(Vector3(3.2f, 3.0f, 5.2f), Vector3(0.5f, 0.4f, 0));
     demo.camera->make_current();
 
-    // The overlay: children of the camera, so they stay where they are on the screen.
+    // The interface over the scene: the 2D list the GL back end draws after the 3D pass.
+    demo.viewport->canvas = &demo.gui->draw_list();
     std::shared_ptr<const engine::Font> font = engine::Font::load(FONT_PATH);
-    if (font == nullptr) {
-        engine::log_error("[demo] the pixel font {} did not load; no text is drawn", FONT_PATH);
-        return;
-    }
-    auto rasterizer = std::make_shared<const FontLabelRasterizer>(font);
-    demo.text_rect = add_text(*demo.camera, rasterizer, text, TEXT_SIZE, Vector2(40, 32));
+    if (font == nullptr)
+        engine::log_error("[demo] the pixel font {} did not load; the text falls back to the default font",
+                          FONT_PATH);
 
-    demo.button_rect = engine::Rect2(760, 450, 168, 60);
-    demo.button_material = std::make_shared<engine::StandardMaterial>();
-    demo.button_material->shading_mode = engine::ShadingMode::UNSHADED;
-    demo.button_material->transparency = engine::Transparency::ALPHA;  // drawn after the world, in order
-    demo.button_material->no_depth_test = true;
-    demo.button_material->cull_mode = engine::CullMode::DISABLED;
-    demo.button_material->albedo_color = BUTTON_COLOR;
-    auto button = std::make_unique<engine::MeshInstance3D>("Button");
-    button->set_mesh(engine::make_quad(demo.button_rect.size * pixel_at_depth(BUTTON_DEPTH)));
-    button->material_override = demo.button_material;
-    button->cast_shadow = false;
-    button->set_position(
-        overlay_position(demo.button_rect.position + demo.button_rect.size * 0.5f, BUTTON_DEPTH));
-    demo.camera->add_child(std::move(button));
-    const float measured = font->measure(button_text, BUTTON_TEXT_SIZE).x;
-    const float line = font->line_height(BUTTON_TEXT_SIZE);
-    add_text(*demo.camera, rasterizer, button_text, BUTTON_TEXT_SIZE,
-             Vector2(std::round(demo.button_rect.position.x + (demo.button_rect.size.x - measured) * 0.5f),
-                     std::round(demo.button_rect.position.y + (demo.button_rect.size.y - line) * 0.5f)));
-}
+    auto label = std::make_unique<engine::Label>(text, "Text");
+    label->font = font;
+    label->font_size = TEXT_SIZE;
+    label->font_color = Color{1, 1, 1, 1};
+    label->set_position(TEXT_POSITION);
+    demo.text = root.add_child(std::move(label));
 
-void tell_page(const std::string& script) {
-    engine::page_eval("window.vostrelBoot&&window.vostrelBoot." + script);
+    auto button = std::make_unique<engine::Button>(button_text, "Press");
+    button->font = font;
+    button->font_size = BUTTON_TEXT_SIZE;
+    button->set_style(engine::ButtonState::NORMAL, button_style(BUTTON_COLOR));
+    button->set_style(engine::ButtonState::HOVER, button_style(BUTTON_HOVER_COLOR));
+    button->set_style(engine::ButtonState::PRESSED, button_style(BUTTON_DOWN_COLOR));
+    for (engine::ButtonState state : {engine::ButtonState::NORMAL, engine::ButtonState::HOVER,
+                                      engine::ButtonState::PRESSED, engine::ButtonState::HOVER_PRESSED})
+        button->set_font_color(state, Color{1, 1, 1, 1});
+    button->set_position(BUTTON_RECT.position);
+    button->set_size(BUTTON_RECT.size);
+    demo.button = root.add_child(std::move(button));
+    demo.button->pressed.connect(demo.button, [&demo] { button_pressed(demo); });
 }
 
 std::string json_point(Vector2 p) {
@@ -230,35 +188,18 @@ std::string first_frame_detail(const Demo& demo) {
         json_point(camera.project_to_screen(Vector3(0, 0.8f, 0.8f))),
         json_point(camera.project_to_screen(Vector3(0.8f, 0.8f, 0))),
         json_point(camera.project_to_screen(Vector3(1.3f, 0, -0.2f))),
-        json_point(camera.project_to_screen(Vector3(2.4f, 0, 1.8f))), json_rect(demo.text_rect),
-        json_rect(demo.button_rect), engine::has_feature("web") ? "true" : "false",
+        json_point(camera.project_to_screen(Vector3(2.4f, 0, 1.8f))), json_rect(demo.text->global_rect()),
+        json_rect(demo.button->global_rect()), engine::has_feature("web") ? "true" : "false",
         engine::js_string_literal(engine::page_query_string()),
         engine::js_string_literal(engine::page_protocol()),
         engine::js_string_literal(engine::page_host_name()));
 }
 
-bool inside(const engine::Rect2& rect, Vector2 point) {
-    return point.x >= rect.position.x && point.y >= rect.position.y && point.x < rect.end().x &&
-           point.y < rect.end().y;
-}
-
-void handle_input(Demo& demo) {
+// The window's events go to the router, which hands them to the interface in this frame's input stage.
+void poll_window(Demo& demo) {
     demo.events.clear();
     demo.window.poll_events(demo.events);
-    for (const engine::InputEvent& event : demo.events) {
-        // A left click, or the first finger's tap; SDL's mouse copy of a touch never arrives as a click.
-        const bool click = event.type == engine::InputEventType::MOUSE_BUTTON && event.pressed &&
-                           event.button == engine::MouseButton::LEFT;
-        const bool tap =
-            event.type == engine::InputEventType::TOUCH && event.pressed && event.touch_index == 0;
-        if ((click || tap) && inside(demo.button_rect, event.position)) {
-            ++demo.presses;
-            demo.button_material->albedo_color = BUTTON_PRESSED_COLOR;
-            engine::log_info("[demo] button pressed ({})", tap ? "touch" : "mouse");
-            tell_page("note(" + engine::js_string_literal(fmt::format("button pressed {}", demo.presses)) +
-                      ")");
-        }
-    }
+    for (engine::InputEvent& event : demo.events) demo.router->push_event(std::move(event));
 }
 
 }  // namespace
@@ -284,9 +225,12 @@ int main() {
     demo.renderer = engine::make_gl_renderer();
     if (demo.renderer == nullptr) return 1;
     engine::log_info("[demo] {} on {}", demo.renderer->info().name, demo.renderer->info().adapter);
+    demo.router = std::make_unique<engine::InputRouter>(demo.tree);
+    demo.gui = std::make_unique<engine::Gui>(demo.tree, Vector2(WIDTH, HEIGHT));
     build_scene(demo, text, button_text);
 
-    demo.tree.add_stage_hook(engine::FrameStage::INPUT, [](double, double) { handle_input(demo); });
+    // Before the router's own input hook (order 0), so that events are routed in the frame they arrive.
+    demo.tree.add_stage_hook(engine::FrameStage::INPUT, [](double, double) { poll_window(demo); }, -10);
     demo.tree.add_stage_hook(
         engine::FrameStage::DRAW, [](double, double) { demo.window.swap_buffers(); }, 100);
     demo.viewport->frame_drawn.connect(demo.viewport, [] {
