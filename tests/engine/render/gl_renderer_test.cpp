@@ -2,6 +2,7 @@
 // (SDL_VIDEODRIVER=offscreen), checked pixel by pixel and saved as PNG for a person to look at.
 #include "engine/render/renderer.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,6 +104,42 @@ protected:
         return node;
     }
 
+    // A face the sun lights at a low angle receives no shadow, up to the edge it shares with the top face
+    // that the sun lights more steeply: with the shadow on it looks as it does with the shadow off. A
+    // sample point offset along the normal by too little for the filter's reach finds the top face's
+    // nearer texels and shades a band below the edge, and acne speckles the whole face. The web demo's
+    // sun and box.
+    void expect_grazing_face_unshadowed(const std::string& name) {
+        camera_->look_at_from_position(Vector3(1.4f, 2.1f, 3.4f), Vector3(0, 1.0f, 0.8f));
+        add_mesh(make_plane(Vector2(14, 14)), lit(Color{0.8f, 0.8f, 0.8f, 1}), Vector3(0));
+        add_mesh(make_box(Vector3(1.6f)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(0, 0.8f, 0));
+        auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+        sun->look_at_from_position(Vector3(-3, 6, 2), Vector3(0));
+        sun->directional_shadow_mode = ShadowMode::ORTHOGONAL;
+        sun->directional_shadow_max_distance = 20.0f;
+        sun->shadow_enabled = false;
+        const Image unshadowed = draw(name + "_unshadowed");
+        sun->shadow_enabled = true;
+        const Image image = draw(name);
+        // The ground behind the box is shadowed: the shadow is on.
+        EXPECT_GT(luma(at(unshadowed, Vector3(1.3f, 0, -0.6f))), luma(at(image, Vector3(1.3f, 0, -0.6f))) + 0.1f);
+        int differing = 0;
+        for (float below : {0.005f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.1f, 0.12f, 0.16f, 0.2f, 0.4f,
+                            0.8f, 1.2f}) {
+            for (float x : {-0.6f, -0.2f, 0.2f, 0.6f}) {
+                const Vector3 point(x, 1.6f - below, 0.8f);
+                const float want = luma(at(unshadowed, point));
+                const float got = luma(at(image, point));
+                if (std::abs(got - want) > 0.004f) {
+                    ++differing;
+                    ADD_FAILURE() << "the lit face " << below << " m below its top edge (x " << x << ") is shaded: luma "
+                                  << got << " against " << want << " without the shadow";
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
     Window window_;
     std::unique_ptr<Renderer> renderer_;
     SceneTree tree_;
@@ -135,6 +172,8 @@ TEST_F(GlPicture, SunLightsOneSideOfABoxAndItsShadowFallsOnTheGround) {
     EXPECT_GT(luma(shadowed), 0.02f);                            // ambient light still reaches it
     EXPECT_GT(renderer_->stats().draw_calls, 0);
 }
+
+TEST_F(GlPicture, GrazingLitFaceHasNoShadowBandAlongItsTopEdge) { expect_grazing_face_unshadowed("grazing_face"); }
 
 TEST_F(GlPicture, ShadowCascadesReachFarAndStopAtTheShadowDistance) {
     camera_->look_at_from_position(Vector3(0, 8, 12), Vector3(0, 0, -40));
@@ -424,6 +463,8 @@ class GlesPicture : public GlPicture {
 protected:
     bool opengl_es() const override { return true; }
 };
+
+TEST_F(GlesPicture, GrazingLitFaceHasNoShadowBandAlongItsTopEdge) { expect_grazing_face_unshadowed("gles_grazing_face"); }
 
 TEST_F(GlesPicture, SunShadowFogAndBlendingDrawTheSame) {
     EXPECT_EQ(renderer_->method(), RenderMethod::COMPATIBILITY);
