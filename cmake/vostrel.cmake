@@ -15,14 +15,20 @@ function(vostrel_library name)
 endfunction()
 
 # vostrel_test(name SOURCES a_test.cpp ... DEPS libs...): one GoogleTest executable, each test case
-# registered with CTest. Tests never need a display or a sound device.
+# registered with CTest. Tests never need a display or a sound device: the shared entry point
+# (tests/support/test_main.cpp) sets the headless defaults and the folder for the pictures tests save.
 function(vostrel_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT TARGET vostrel_test_main)
+        add_library(vostrel_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+        target_link_libraries(vostrel_test_main PUBLIC GTest::gtest)
+        target_compile_definitions(vostrel_test_main
+            PRIVATE VOSTREL_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test_output")
+        vostrel_warnings(vostrel_test_main)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vostrel_test_main GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     vostrel_warnings(${name})
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;VOSTREL_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test_output")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
 endfunction()
