@@ -222,7 +222,7 @@ private:
         size_t start = pos_;
         if (peek() == '-') {
             ++pos_;
-            bool word_ends = pos_ + 3 == text_.size() || !is_word_char(text_[pos_ + 3]);
+            bool word_ends = pos_ + 3 >= text_.size() || !is_word_char(text_[pos_ + 3]);
             if (text_.substr(pos_, 3) == "inf" && word_ends) {
                 pos_ += 3;
                 out = -HUGE_VAL;

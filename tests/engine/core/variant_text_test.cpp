@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 using engine::Array;
 using engine::Color;
@@ -79,6 +82,25 @@ TEST(VariantText, AcceptsBlanksAndTheOtherSpellings) {
     EXPECT_EQ(parsed("Color(1, 0, 0)"), Variant(Color{1, 0, 0, 1}));
     EXPECT_EQ(parsed("1.5E3"), Variant(1500.0));
     EXPECT_EQ(parsed("{1: \"a\", 1: \"b\"}"), Variant(Dictionary{{1, "b"}}));
+}
+
+// A short negative number at the very end of the text ("clock_day=-1" closing a save) is read without
+// looking past the text for an "inf"; the buffers here end where the text does, so a sanitizer build
+// reports any byte read beyond them.
+TEST(VariantText, ShortNegativeNumbersAtTheEndOfTheText) {
+    for (const char* text : {"-1", "-99", "-inf", "-in"}) {
+        SCOPED_TRACE(text);
+        const std::unique_ptr<char[]> exact(new char[std::strlen(text)]);
+        std::memcpy(exact.get(), text, std::strlen(text));
+        Variant out;
+        const bool ok = engine::parse_text(std::string_view(exact.get(), std::strlen(text)), out);
+        if (std::strcmp(text, "-in") == 0) {
+            EXPECT_FALSE(ok);
+        } else {
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(out, std::strcmp(text, "-inf") == 0 ? Variant(-HUGE_VAL) : Variant(std::atoll(text)));
+        }
+    }
 }
 
 TEST(VariantText, MalformedInputFailsAndLeavesTheOutputAlone) {
