@@ -271,6 +271,14 @@ TEST_F(CareerTest, MissingKeysTakeTheirDefaultsAndValuesAreCleaned) {
           {"pending_feed", true},
           {"train_hard", false},
           {"clock_day", 17}}},
+        {"belt flags follow the rank read",
+         {{"species", "cairn"}, {"rank", 3}},
+         {{"story_flags", Dictionary{{"coppershade_unlocked", true}, {"best_belt", 3}}}}},
+        {"belt flags follow the pasture read",
+         {{"species", "cairn"},
+          {"story_flags", Dictionary{{"pim_met", true}}},
+          {"retired_monsters", Array{Dictionary{{"species", "hare"}, {"rank", 4}}}}},
+         {{"story_flags", Dictionary{{"pim_met", true}, {"coppershade_unlocked", true}}}}},
         {"pasture rows that are not records are dropped",
          {{"retired_monsters",
            Array{1, "x", Dictionary{{"species", "hare"}, {"individual_id", "r1"}}, Array{}}}},
@@ -523,6 +531,43 @@ TEST_F(CareerTest, OlderVersionsMigrateWithTheirBackupsAndSaves) {
             EXPECT_EQ(first.get("collection_kind"), Variant("standard"));
             EXPECT_EQ(second.get("lifespan_weeks"), Variant(int64_t{c.version == 1 ? 4320 : 1875}));
         }
+    }
+}
+
+TEST_F(CareerTest, MigratedLifeSpansKeepRoomForOldMonsters) {
+    struct Case {
+        const char* name;
+        int version;  // 1: the key is absent
+        int64_t age, bonus;
+        int64_t want_lifespan, want_bonus;
+    };
+    // A haunt rolled at the centre of its natural life, 1825 days.
+    const Case cases[] = {
+        {"natural life plus the bonus", 4, 500, 50, 1875, 50},
+        {"an old monster keeps 270 days", 4, 1700, 0, 1970, 0},
+        {"the bonus is capped at the natural life", 4, 100, 5000, 3650, 1825},
+        {"a negative bonus counts as none", 3, 100, -20, 1825, 0},
+        {"version 1 gives the long life", 1, 500, 50, 4320, 50},
+        {"version 1 still keeps 270 days", 1, 4200, 0, 4470, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", ".before-long-life", ".before-back-pasture"})
+            engine::remove_file(save_path_ + suffix);
+        Dictionary keys{{"species", "haunt"},
+                        {"age_weeks", c.age},
+                        {"lifespan_weeks", 900},
+                        {"lifespan_bonus_days", c.bonus}};
+        if (c.version > 1) keys.set("lifecycle_version", c.version);
+        write_ranch(save_path_, keys);
+        engine::ScriptedRng script({0});
+        engine::ScopedRng scoped(script);
+        TestGameState state;
+        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        script.expect_exhausted();
+        EXPECT_EQ(state.lifespan_weeks, c.want_lifespan);
+        EXPECT_EQ(state.lifespan_base_days, 1825);
+        EXPECT_EQ(state.lifespan_bonus_days, c.want_bonus);
     }
 }
 
