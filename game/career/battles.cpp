@@ -312,18 +312,20 @@ void GameState::discgolf_finished(int64_t strokes, int64_t par, const Dictionary
     money += pay;
     engine::log_info("[discgolf] {} strokes on par {}: {} G", strokes, par, pay);
 
-    // The round tells on whoever the slot shows. A visitor's fields are a copy: its pasture row keeps the
-    // monster as it was, and the fields go back to the row or the backup when the visit ends.
-    fatigue = raised(fatigue, 5.0);
-    spoil = raised(spoil, 2.0);
-    form = engine::clamp(form - 4.0, -100.0, 100.0);
-    strain = raised(strain, -6.0);
-    stress = raised(stress, -8.0);
-    if (under >= 0) {
-        ++discgolf_wins;
-        fame = raised_fame(fame, text_of(card, "kind") == "open" ? 3 : 1);
+    // The round is paid whoever played it, but only a monster of the active slot is tired or honoured by
+    // it: a visitor's fields are a copy that the pasture row replaces when the visit ends.
+    if (!retired && !species.empty()) {
+        fatigue = raised(fatigue, 5.0);
+        spoil = raised(spoil, 2.0);
+        form = engine::clamp(form - 4.0, -100.0, 100.0);
+        strain = raised(strain, -6.0);
+        stress = raised(stress, -8.0);
+        if (under >= 0) {
+            ++discgolf_wins;
+            fame = raised_fame(fame, text_of(card, "kind") == "open" ? 3 : 1);
+        }
+        check_special_unlocks();
     }
-    check_special_unlocks();
     finish_booking();
 }
 

@@ -568,19 +568,15 @@ TEST_F(BattlesTest, DiscGolfPaysByStrokesUnderPar) {
 
 TEST_F(BattlesTest, DiscGolfGoldIsSavedWithoutAnActiveMonster) {
     const Dictionary card{{"kind", "open"}, {"purse", 260}};
-    gs->fatigue = 10;
     gs->move_to_pasture();
-    const Variant row = gs->retired_monsters.back();
-    const int64_t wins = gs->discgolf_wins;
+    const Dictionary visitor = gs->monster_snapshot();
     gs->saves = 0;
     int64_t money = gs->money;
     gs->discgolf_finished(8, 10, card);
     EXPECT_EQ(gs->money, money + 442);
     EXPECT_EQ(gs->saves, 1);
     EXPECT_EQ(saved_money(), money + 442);
-    EXPECT_DOUBLE_EQ(gs->fatigue, 15) << "the shown monster takes the round";
-    EXPECT_EQ(gs->discgolf_wins, wins + 1);
-    EXPECT_EQ(gs->retired_monsters.back(), row) << "its pasture row is left as it was";
+    EXPECT_EQ(gs->monster_snapshot(), visitor) << "a visitor is not tired by the round";
 
     gs->clear_monster(false);
     gs->saves = 0;
