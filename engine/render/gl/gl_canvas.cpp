@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/gl/gl_shader.hpp"
 
 namespace engine {
 
@@ -31,19 +32,9 @@ void main() {
 )";
 
 GLuint compile(GLenum stage, const std::string& source) {
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char info[2048] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        log_warn("[render] a 2D shader does not compile: {}", info);
-        glDeleteShader(shader);
-        return 0;
-    }
+    std::string error;
+    const GLuint shader = compile_shader(stage, source, error);
+    if (shader == 0) log_warn("[render] a 2D shader does not compile: {}", error);
     return shader;
 }
 
@@ -85,17 +76,10 @@ GlCanvas::Program* GlCanvas::program_for(const ShaderMaterial2D* material) {
         glDeleteShader(fs);
         return nullptr;
     }
-    const GLuint id = glCreateProgram();
-    glAttachShader(id, vs);
-    glAttachShader(id, fs);
-    glLinkProgram(id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
+    std::string error;
+    const GLuint id = link_program(vs, fs, error);
+    if (id == 0) {
         log_warn("[render] a 2D shader does not link");
-        glDeleteProgram(id);
         return nullptr;
     }
     program.id = id;

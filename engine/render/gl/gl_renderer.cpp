@@ -27,6 +27,7 @@
 #include "engine/render/gl/embedded_shaders.hpp"
 #include "engine/render/gl/gl_api.hpp"
 #include "engine/render/gl/gl_canvas.hpp"
+#include "engine/render/gl/gl_shader.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/skin.hpp"
 
@@ -79,19 +80,11 @@ bool context_is_es() {
 }
 
 GLuint compile_stage(GLenum stage, const std::string& source, const std::string& label) {
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+    std::string error;
+    const GLuint shader = compile_shader(stage, source, error);
+    if (shader == 0) {
         log_warn("[render] shader {} ({}) does not compile: {}", label,
-                 stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-        glDeleteShader(shader);
-        return 0;
+                 stage == GL_VERTEX_SHADER ? "vertex" : "fragment", error);
     }
     return shader;
 }
@@ -146,6 +139,19 @@ struct GpuTarget {
     int64_t bytes = 0;
     std::weak_ptr<const int> life;
 };
+
+// Releases and forgets the entries whose owner has gone.
+template <typename Map, typename Release>
+void release_expired(Map& map, Release release) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.life.expired()) {
+            release(it->second);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 // ---- frame data ----
 
@@ -486,19 +492,10 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
         if (v != 0) glDeleteShader(v);
         return false;
     }
-    GLuint id = glCreateProgram();
-    glAttachShader(id, v);
-    glAttachShader(id, f);
-    glLinkProgram(id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(id, sizeof(log) - 1, nullptr, log);
-        log_warn("[render] shader {} does not link: {}", label, log);
-        glDeleteProgram(id);
+    std::string error;
+    const GLuint id = link_program(v, f, error);
+    if (id == 0) {
+        log_warn("[render] shader {} does not link: {}", label, error);
         return false;
     }
     p.id = id;
@@ -795,48 +792,23 @@ void GlRenderer::ensure_shadow_map() {
 }
 
 void GlRenderer::sweep() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.life.expired()) {
-            for (GpuSurface& s : it->second.surfaces) {
-                glDeleteVertexArrays(1, &s.vao);
-                glDeleteBuffers(1, &s.vbo);
-                glDeleteBuffers(1, &s.ibo);
-            }
-            it = meshes_.erase(it);
-        } else {
-            ++it;
+    release_expired(meshes_, [](GpuMesh& mesh) {
+        for (GpuSurface& s : mesh.surfaces) {
+            glDeleteVertexArrays(1, &s.vao);
+            glDeleteBuffers(1, &s.vbo);
+            glDeleteBuffers(1, &s.ibo);
         }
-    }
-    for (auto it = instances_.begin(); it != instances_.end();) {
-        if (it->second.life.expired()) {
-            glDeleteBuffers(1, &it->second.vbo);
-            it = instances_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.life.expired()) {
-            glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = targets_.begin(); it != targets_.end();) {
-        if (it->second.life.expired()) {
-            GpuTarget& t = it->second;
-            glDeleteFramebuffers(1, &t.fbo);
-            glDeleteTextures(1, &t.color);
-            glDeleteRenderbuffers(1, &t.depth);
-            glDeleteFramebuffers(1, &t.msaa_fbo);
-            glDeleteRenderbuffers(1, &t.msaa_color);
-            glDeleteRenderbuffers(1, &t.msaa_depth);
-            it = targets_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    });
+    release_expired(instances_, [](GpuInstances& instances) { glDeleteBuffers(1, &instances.vbo); });
+    release_expired(textures_, [](GpuTexture& texture) { glDeleteTextures(1, &texture.id); });
+    release_expired(targets_, [](GpuTarget& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        glDeleteFramebuffers(1, &t.msaa_fbo);
+        glDeleteRenderbuffers(1, &t.msaa_color);
+        glDeleteRenderbuffers(1, &t.msaa_depth);
+    });
     for (auto it = programs_.begin(); it != programs_.end();) {
         // Programs of user shaders go with their shader; the engine's own (shader id 0) stay.
         if ((it->first >> 44) != 0 && it->second.life.expired()) {
