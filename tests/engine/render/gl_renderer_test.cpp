@@ -3,8 +3,6 @@
 #include "engine/render/renderer.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "tests/support/picture_test.hpp"
 
 namespace engine {
 namespace {
@@ -46,22 +45,12 @@ protected:
     virtual bool opengl_es() const { return false; }
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowSettings settings;
-        settings.opengl_es = opengl_es();
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.hidden = true;
-        settings.resizable = false;
-        if (!window_.open(settings)) {
+        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT, opengl_es())) {
             GTEST_SKIP() << "no " << (opengl_es() ? "OpenGL ES 3.0" : "OpenGL 3.3") << " context can be made here";
         }
         renderer_ = make_gl_renderer();
         if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
-        view_ = tree_.root()->add_child(std::make_unique<Viewport>("Main"));
-        view_->set_main(true);
-        view_->set_renderer(renderer_.get());
-        view_->set_size(window_.width(), window_.height());
+        view_ = fixture::add_main_view(tree_, *renderer_, window_.width(), window_.height());
         view_->clear_color = Color{0, 0, 0, 1};
         scene_ = tree_.root()->add_child(std::make_unique<Node3D>("Scene"));
         camera_ = scene_->add_child(std::make_unique<Camera3D>());
@@ -80,16 +69,7 @@ protected:
     }
 
     // Draws one frame and reads it back; saved as <name>.png under the test output folder.
-    Image draw(const std::string& name) {
-        tree_.step(1.0 / 60);
-        Image image;
-        EXPECT_TRUE(view_->capture(image));
-        const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
-        const std::filesystem::path folder = std::filesystem::path(dir != nullptr ? dir : "test_output") / "render";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(image.save_png((folder / (name + ".png")).string()));
-        return image;
-    }
+    Image draw(const std::string& name) { return fixture::draw_picture(tree_, *view_, "render", name + ".png"); }
 
     Color at(const Image& image, Vector3 world) const {
         const Vector2 p = camera_->project_to_screen(world);
@@ -320,8 +300,7 @@ TEST_F(GlPicture, OffscreenViewWithTransparentBackgroundReadsBack) {
     Image image;
     ASSERT_TRUE(preview->capture(image));
     ASSERT_EQ(image.width(), 110);
-    const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
-    image.save_png((std::filesystem::path(dir != nullptr ? dir : "test_output") / "render" / "offscreen_view.png").string());
+    image.save_png((fixture::picture_folder("render") / "offscreen_view.png").string());
     EXPECT_EQ(image.pixel(2, 2).a, 0.0f);
     const Color centre = image.pixel(55, 50);
     EXPECT_EQ(centre.a, 1.0f);

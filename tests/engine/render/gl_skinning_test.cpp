@@ -2,8 +2,6 @@
 // OpenGL, on the desktop and the ES 3.0 context, must land where the null back end's CPU skinning puts it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
 #include "engine/scene3d/viewport.hpp"
+#include "tests/support/picture_test.hpp"
 
 namespace engine {
 namespace {
@@ -26,21 +25,13 @@ constexpr int WIDTH = 320, HEIGHT = 240;
 class GlSkinning : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         set_log_sink([this](LogLevel, const std::string& line) { logged_ += line + "\n"; });
-        WindowSettings settings;
-        settings.opengl_es = GetParam();
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.hidden = true;
-        settings.resizable = false;
-        if (!window_.open(settings)) GTEST_SKIP() << "no GL context can be made here";
+        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT, GetParam())) {
+            GTEST_SKIP() << "no GL context can be made here";
+        }
         renderer_ = make_gl_renderer();
         if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
-        view_ = tree_.root()->add_child(std::make_unique<Viewport>("Main"));
-        view_->set_main(true);
-        view_->set_renderer(renderer_.get());
-        view_->set_size(window_.width(), window_.height());
+        view_ = fixture::add_main_view(tree_, *renderer_, window_.width(), window_.height());
         view_->clear_color = Color{0, 0, 0, 1};
         auto* scene = tree_.root()->add_child(std::make_unique<Node3D>("Scene"));
         camera_ = scene->add_child(std::make_unique<Camera3D>());
@@ -85,15 +76,7 @@ protected:
     }
 
     Image draw(const std::string& name) {
-        tree_.step(1.0 / 60);
-        Image image;
-        EXPECT_TRUE(view_->capture(image));
-        const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
-        const std::filesystem::path folder =
-            std::filesystem::path(dir != nullptr ? dir : "test_output") / "render";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(image.save_png((folder / (name + (GetParam() ? "_es.png" : ".png"))).string()));
-        return image;
+        return fixture::draw_picture(tree_, *view_, "render", name + (GetParam() ? "_es.png" : ".png"));
     }
 
     bool red_at(const Image& image, Vector3 world) const {

@@ -1,7 +1,5 @@
 // Picture tests of the interface: drawn by the GL back end into an offscreen window through Mesa's
 // software OpenGL (SDL_VIDEODRIVER=offscreen), checked by pixel and saved as PNG for a person to look at.
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +17,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/label_rasterizer.hpp"
 #include "engine/ui/style_box.hpp"
+#include "tests/support/picture_test.hpp"
 
 namespace engine {
 namespace {
@@ -29,19 +28,12 @@ const std::string FONTS = std::string(VOSTREL_SOURCE_DIR) + "/assets/fonts/";
 class UiPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowSettings settings;
-        settings.width = WIDTH;
-        settings.height = HEIGHT;
-        settings.hidden = true;
-        settings.resizable = false;
-        if (!window_.open(settings)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here (offscreen driver)";
+        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT)) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (offscreen driver)";
+        }
         renderer_ = make_gl_renderer();
         if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
-        view_ = tree_.root()->add_child(std::make_unique<Viewport>("Main"));
-        view_->set_main(true);
-        view_->set_renderer(renderer_.get());
-        view_->set_size(WIDTH, HEIGHT);
+        view_ = fixture::add_main_view(tree_, *renderer_, WIDTH, HEIGHT);
         view_->clear_color = Color{0.2f, 0.3f, 0.4f, 1};
         gui_ = std::make_unique<Gui>(tree_, Vector2(WIDTH, HEIGHT));
         view_->canvas = &gui_->draw_list();
@@ -55,16 +47,7 @@ protected:
         window_.close();
     }
 
-    Image draw(const std::string& name) {
-        tree_.step(1.0 / 60);
-        Image image;
-        EXPECT_TRUE(view_->capture(image));
-        const char* dir = std::getenv("VOSTREL_TEST_OUTPUT");
-        const std::filesystem::path folder = std::filesystem::path(dir != nullptr ? dir : "test_output") / "ui";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(image.save_png((folder / (name + ".png")).string()));
-        return image;
-    }
+    Image draw(const std::string& name) { return fixture::draw_picture(tree_, *view_, "ui", name + ".png"); }
 
     // Pixels of a region brighter than the background: the ink of light text.
     static int ink(const Image& image, Rect2 region) {
