@@ -31,10 +31,8 @@ protected:
     void SetUp() override {
         CareerTest::SetUp();
         clock_.set_date(2026, 9, 16);
-        // Made after the fixture points VOSTREL_SAVE at the scratch folder: the save path is chosen at birth.
-        owned_ = std::make_unique<TestGameState>();
+        owned_ = adopted("golem");
         gs = owned_.get();
-        gs->adopt("golem");
         gs->nickname = "Biscuit";
         gs->immortal_kind = "";  // a mortal, so that no caveat or lifespan rule surprises a test
         gs->sync_clock();

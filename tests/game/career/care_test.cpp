@@ -473,9 +473,7 @@ TEST_F(NapTest, ANapSurvivesTheProgramsEnd) {
 TEST_F(NapTest, NoNapForTheAbsentOrThePastureView) {
     for (bool pasture : {false, true}) {
         SCOPED_TRACE(pasture ? "pasture view" : "no monster");
-        GameState& s = pasture ? monster() : empty_ranch();
-        if (pasture) s.move_to_pasture();
-        state_->saves = 0;
+        GameState& s = pasture ? monster_in_pasture() : empty_ranch();
         const std::string before = saved();
         s.rest_begin();
         EXPECT_EQ(s.resting_since, 0);
@@ -571,9 +569,7 @@ TEST_F(DisciplineTest, PraiseCanAwakenIronHeart) {
 }
 
 TEST_F(DisciplineTest, NoAnswerReachesAPastureMonster) {
-    GameState& s = monster();
-    s.move_to_pasture();
-    state_->saves = 0;
+    GameState& s = monster_in_pasture();
     const Dictionary record = s.monster_snapshot();
     s.praise(true);
     s.scold(true);
@@ -686,9 +682,7 @@ TEST_F(EventTest, EachEventHasItsEffect) {
 }
 
 TEST_F(EventTest, NoEventForAPastureMonster) {
-    GameState& s = monster();
-    s.move_to_pasture();
-    state_->saves = 0;
+    GameState& s = monster_in_pasture();
     env_.set("VOSTREL_EVENT", "coins");
     ScriptedRng no_draws({});
     engine::ScopedRng scoped(no_draws);
@@ -897,9 +891,7 @@ TEST_F(MailTest, FreeTimeRelaxesAndSometimesToughens) {
 TEST_F(MailTest, FreeTimeNeedsAMonsterOfTheRanch) {
     for (bool pasture : {false, true}) {
         SCOPED_TRACE(pasture ? "pasture view" : "no monster");
-        GameState& s = pasture ? monster() : empty_ranch();
-        if (pasture) s.move_to_pasture();
-        state_->saves = 0;
+        GameState& s = pasture ? monster_in_pasture() : empty_ranch();
         const std::string before = saved();
         const Dictionary record = s.monster_snapshot();
         ScriptedRng no_draws({});

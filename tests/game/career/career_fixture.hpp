@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,6 +85,14 @@ protected:
     }
 
     void TearDown() override { engine::set_log_sink(nullptr); }
+
+    // A new career that has adopted `species`. Made only after SetUp has pointed VOSTREL_SAVE at the scratch
+    // folder: the save path is chosen at birth.
+    std::unique_ptr<TestGameState> adopted(const std::string& species) const {
+        auto state = std::make_unique<TestGameState>();
+        state->adopt(species);
+        return state;
+    }
 
     std::string file_text(const std::string& path) const {
         std::string text;

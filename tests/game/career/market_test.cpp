@@ -32,9 +32,8 @@ protected:
     void SetUp() override {
         CareerTest::SetUp();
         clock_.set_date(2026, 9, 16);
-        owned_ = std::make_unique<TestGameState>();
+        owned_ = adopted("golem");
         gs = owned_.get();
-        gs->adopt("golem");
         gs->sync_clock();
         gs->money = 5000;
         gs->saves = 0;

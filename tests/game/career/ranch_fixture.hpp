@@ -18,9 +18,8 @@ public:
     // An adult of the species: age 400 of 1800 days, mortal, steady rhythm, IVs 15, every stat 100, fear and
     // spoil 20, no fatigue, stress 10, form and nature 0, 1000 G, saved; the save count starts at 0.
     TestGameState& monster(const std::string& species = "haunt") {
-        state_ = std::make_unique<TestGameState>();
+        state_ = adopted(species);
         TestGameState& s = *state_;
-        s.adopt(species);
         s.age_weeks = 400;
         s.lifespan_weeks = 1800;
         s.lifespan_base_days = 1800;
@@ -43,6 +42,14 @@ public:
         s.money = 1000;
         s.pending_feed = true;
         s.save_game();
+        s.saves = 0;
+        return s;
+    }
+
+    // That adult moved to the pasture, so that none is at the ranch; no save counted.
+    TestGameState& monster_in_pasture() {
+        TestGameState& s = monster();
+        s.move_to_pasture();
         s.saves = 0;
         return s;
     }

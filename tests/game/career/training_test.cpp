@@ -415,11 +415,7 @@ TEST_F(DrillTest, RefusedDrillsChangeAndSaveNothing) {
     };
     const Case cases[] = {
         {"the pasture view",
-         [](DrillTest& t) -> GameState& {
-             GameState& s = t.monster();
-             s.move_to_pasture();
-             return s;
-         },
+         [](DrillTest& t) -> GameState& { return t.monster_in_pasture(); },
          "power", "retired"},
         {"no monster", [](DrillTest& t) -> GameState& { return t.empty_ranch(); }, "power", "no_monster"},
         {"a stat that is not one of the six", [](DrillTest& t) -> GameState& { return t.monster(); }, "guts",
