@@ -33,45 +33,38 @@ struct Numbers {
     }
 };
 
+// A value of T from a buffer, which need not be aligned for it.
+template <typename T>
+T load(const uint8_t* at) {
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
 double read_component(const uint8_t* at, int component_type, bool normalized) {
     switch (component_type) {
         case TINYGLTF_COMPONENT_TYPE_BYTE: {
-            int8_t v;
-            std::memcpy(&v, at, 1);
+            const auto v = load<int8_t>(at);
             return normalized ? std::max(v / 127.0, -1.0) : v;
         }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
             return normalized ? at[0] / 255.0 : at[0];
         case TINYGLTF_COMPONENT_TYPE_SHORT: {
-            int16_t v;
-            std::memcpy(&v, at, 2);
+            const auto v = load<int16_t>(at);
             return normalized ? std::max(v / 32767.0, -1.0) : v;
         }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-            uint16_t v;
-            std::memcpy(&v, at, 2);
+            const auto v = load<uint16_t>(at);
             return normalized ? v / 65535.0 : v;
         }
-        case TINYGLTF_COMPONENT_TYPE_INT: {
-            int32_t v;
-            std::memcpy(&v, at, 4);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
-            uint32_t v;
-            std::memcpy(&v, at, 4);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-            float v;
-            std::memcpy(&v, at, 4);
-            return v;
-        }
-        case TINYGLTF_COMPONENT_TYPE_DOUBLE: {
-            double v;
-            std::memcpy(&v, at, 8);
-            return v;
-        }
+        case TINYGLTF_COMPONENT_TYPE_INT:
+            return load<int32_t>(at);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return load<uint32_t>(at);
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return load<float>(at);
+        case TINYGLTF_COMPONENT_TYPE_DOUBLE:
+            return load<double>(at);
         default:
             return 0.0;
     }

@@ -57,6 +57,13 @@ Variant interpolate_variants(const Variant& a, const Variant& b, float t) {
 
 const std::string EMPTY_PATH;
 
+// The sampled value when the track holds values of T, else `fallback`.
+template <typename T>
+T value_or(const KeyValue& value, T fallback) {
+    const auto* held = std::get_if<T>(&value);
+    return held != nullptr ? *held : fallback;
+}
+
 }  // namespace
 
 TrackPath split_track_path(std::string_view path) {
@@ -239,27 +246,19 @@ KeyValue Animation::sample(int track, double time) const {
 }
 
 Vector3 Animation::sample_position(int track, double time) const {
-    const KeyValue v = sample(track, time);
-    const auto* p = std::get_if<Vector3>(&v);
-    return p != nullptr ? *p : Vector3(0.0f);
+    return value_or(sample(track, time), Vector3(0.0f));
 }
 
 Quat Animation::sample_rotation(int track, double time) const {
-    const KeyValue v = sample(track, time);
-    const auto* q = std::get_if<Quat>(&v);
-    return q != nullptr ? *q : Quat(1, 0, 0, 0);
+    return value_or(sample(track, time), Quat(1, 0, 0, 0));
 }
 
 Vector3 Animation::sample_scale(int track, double time) const {
-    const KeyValue v = sample(track, time);
-    const auto* s = std::get_if<Vector3>(&v);
-    return s != nullptr ? *s : Vector3(1.0f);
+    return value_or(sample(track, time), Vector3(1.0f));
 }
 
 Variant Animation::sample_value(int track, double time) const {
-    const KeyValue v = sample(track, time);
-    const auto* value = std::get_if<Variant>(&v);
-    return value != nullptr ? *value : Variant();
+    return value_or(sample(track, time), Variant());
 }
 
 Variant Animation::meta(std::string_view key, Variant fallback) const {
