@@ -2,6 +2,12 @@
 // of text in the pixel font and a button, the engine's interface controls, lie over the scene. The
 // program tells the page's boot monitor when its first frame is drawn (with where the things it drew
 // are) and when the button is pressed.
+//
+// With ?ws=ws://HOST:PORT it also joins that WebSocket server, calls "echo" on its "/root/Echo" with
+// arguments of every wire type and checks that "echoed" brings back its own peer id and the same values
+// of the same types; the page hears "net ok peer N ARGS" or "net failed: WHY".
+#include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +17,10 @@
 #include "engine/core/config_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_loop.hpp"
+#include "engine/core/node.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/core/variant_text.hpp"
+#include "engine/net/multiplayer.hpp"
 #include "engine/platform/features.hpp"
 #include "engine/platform/input_router.hpp"
 #include "engine/platform/web_page.hpp"
@@ -50,6 +59,42 @@ const Color BUTTON_DOWN_COLOR{0.09f, 0.22f, 0.25f, 1};
 // Once pressed, the button stays this colour: the page's test sees the press drawn.
 const Color BUTTON_PRESSED_COLOR{0.20f, 0.62f, 0.30f, 1};
 
+// The network check's node: the same path and methods as the server's.
+class EchoCheck : public engine::Node, public engine::RemoteReceiver {
+public:
+    EchoCheck() : Node("Echo") {
+        const std::vector<engine::ArgType> any(6, engine::ArgType::ANY);
+        std::vector<engine::ArgType> reply{engine::ArgType::INT};
+        reply.insert(reply.end(), any.begin(), any.end());
+        methods_.add("echo", {.sender = engine::RemoteSender::ANY_PEER}, any,
+                     [](const engine::RemoteCall&) {});
+        methods_.add("echoed", {}, reply, [this](const engine::RemoteCall& call) { echoed(call); });
+    }
+
+    const engine::RemoteMethods& remote_methods() const override { return methods_; }
+
+    // One of each type the wire carries, with the values most easily bent on the way: an int beyond a
+    // double's precision, reals that look like ints, text outside ASCII, nesting.
+    static const engine::Array& arguments() {
+        static const engine::Array args{
+            int64_t{9007199254740993},
+            2.5,
+            true,
+            std::string("h\u00e9llo \"net\""),
+            engine::Array{int64_t{-7}, 0.0, std::string("two")},
+            engine::Dictionary{{std::string("count"), int64_t{3}}, {std::string("ratio"), 1.0}}};
+        return args;
+    }
+
+    engine::Multiplayer* net = nullptr;
+    bool done = false;
+
+private:
+    void echoed(const engine::RemoteCall& call);
+
+    engine::RemoteMethods methods_;
+};
+
 struct Demo {
     engine::SceneTree tree;
     engine::Window window;
@@ -63,6 +108,8 @@ struct Demo {
     engine::Button* button = nullptr;
     int presses = 0;
     std::vector<engine::InputEvent> events;
+    std::unique_ptr<engine::Multiplayer> net;
+    EchoCheck* echo = nullptr;
 };
 
 std::shared_ptr<engine::StandardMaterial> lit_material(Color albedo) {
@@ -81,6 +128,73 @@ std::shared_ptr<const engine::StyleBox> button_style(Color fill) {
 
 void tell_page(const std::string& script) {
     engine::page_eval("window.vostrelBoot&&window.vostrelBoot." + script);
+}
+
+void report_net(EchoCheck& echo, const std::string& text) {
+    if (echo.done) return;
+    echo.done = true;
+    engine::log_info("[demo] {}", text);
+    tell_page("note(" + engine::js_string_literal(text) + ")");
+}
+
+void EchoCheck::echoed(const engine::RemoteCall& call) {
+    const int64_t peer = call.args[0].to_int();
+    const engine::Array values(call.args.begin() + 1, call.args.end());
+    const std::string text = engine::to_text(values);
+    if (call.sender != engine::SERVER_PEER || peer != net->unique_id()) {
+        report_net(*this, fmt::format("net failed: the answer names peer {}, we are peer {}", peer,
+                                      net->unique_id()));
+    } else if (values != arguments()) {
+        report_net(*this,
+                   fmt::format("net failed: sent {}, got back {}", engine::to_text(arguments()), text));
+    } else {
+        report_net(*this, fmt::format("net ok peer {} {}", peer, text));
+    }
+}
+
+// The value of one parameter of the page's query string, its %XX escapes decoded; "" when absent.
+std::string query_parameter(const std::string& query, const std::string& name) {
+    size_t at = 0;
+    while (at <= query.size()) {
+        size_t end = query.find('&', at);
+        if (end == std::string::npos) end = query.size();
+        const std::string part = query.substr(at, end - at);
+        const size_t equals = part.find('=');
+        if (equals != std::string::npos && part.compare(0, equals, name) == 0 && equals == name.size()) {
+            std::string value;
+            for (size_t i = equals + 1; i < part.size(); ++i) {
+                if (part[i] == '%' && i + 2 < part.size() &&
+                    std::isxdigit(static_cast<unsigned char>(part[i + 1])) &&
+                    std::isxdigit(static_cast<unsigned char>(part[i + 2]))) {
+                    value += static_cast<char>(std::stoi(part.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    value += part[i] == '+' ? ' ' : part[i];
+                }
+            }
+            return value;
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
+void start_net_check(Demo& demo, const std::string& url) {
+    demo.net = std::make_unique<engine::Multiplayer>(demo.tree);
+    demo.echo = demo.tree.root()->add_child(std::make_unique<EchoCheck>());
+    demo.echo->net = demo.net.get();
+    EchoCheck* echo = demo.echo;
+    engine::Multiplayer* net = demo.net.get();
+    net->connected_to_server.connect(echo, [echo, net] {
+        if (!net->rpc_id(engine::SERVER_PEER, *echo, "echo", EchoCheck::arguments()))
+            report_net(*echo, "net failed: the call could not be sent");
+    });
+    net->connection_failed.connect(echo, [echo] { report_net(*echo, "net failed: no connection"); });
+    net->server_disconnected.connect(
+        echo, [echo] { report_net(*echo, "net failed: the server left before answering"); });
+    const engine::NetError error = net->join(url);
+    if (error != engine::NetError::OK)
+        report_net(*echo, fmt::format("net failed: cannot join {} ({})", url, engine::net_error_name(error)));
 }
 
 void button_pressed(Demo& demo) {
@@ -238,5 +352,7 @@ int main() {
         tell_page("mark(\"first_frame\",{src:'demo',detail:" +
                   engine::js_string_literal(first_frame_detail(demo)) + "})");
     });
+    const std::string ws = query_parameter(engine::page_query_string(), "ws");
+    if (!ws.empty()) start_net_check(demo, ws);
     return engine::run_main_loop(demo.tree);
 }

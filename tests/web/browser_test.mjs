@@ -5,16 +5,12 @@
 //
 // Usage: node browser_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { createRequire } from 'node:module';
+import { launchChromium, serve } from './web_page.mjs';
 
 const [sourceDir, outputDir] = process.argv.slice(2);
 const webRoot = path.join(sourceDir, 'web_build');
-const require = createRequire(path.join(sourceDir, 'web', 'package.json'));
-const { chromium } = require('playwright-core');
 
 const VIEW = { width: 960, height: 540 };
 const FIRST_FRAME_TIMEOUT_MS = 120000;
@@ -23,37 +19,6 @@ const failures = [];
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures.push(what);
-}
-
-// ---- a static file server for web_build/, on the loopback address only ----
-const MIME = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.png': 'image/png',
-  '.json': 'application/json',
-};
-
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let name = decodeURIComponent(url.pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(root, '.' + name);
-    const inside = file === root || file.startsWith(root + path.sep);
-    if (request.method !== 'GET' || !inside || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(request.method === 'GET' ? 404 : 405);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': MIME[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // ---- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium's screenshots are) ----
@@ -154,19 +119,8 @@ async function main() {
   const server = await serve(path.resolve(webRoot));
   const query = 'perf&name=d%C3%A9mo';
   const url = `http://127.0.0.1:${server.address().port}/index.html?${query}`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vostrel-chromium-'));
-  const root = process.getuid?.() === 0;
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
-  if (root) args.push('--no-sandbox');       // Chromium refuses to start as root with its sandbox on
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.VOSTREL_CHROMIUM,
-    headless: true,
-    chromiumSandbox: !root,
-    args,
-    viewport: VIEW,
-    hasTouch: true,
-  });
+  const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
+  const context = browser.context;
   const log = [];
   try {
     const page = context.pages()[0] || await context.newPage();
@@ -237,9 +191,8 @@ async function main() {
     failures.push(String(error && error.message || error));
     console.log(`FAIL ${error && error.message || error}`);
   } finally {
-    await context.close();
+    await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   if (failures.length > 0) {
     console.log(log.join('\n'));

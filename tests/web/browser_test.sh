@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs tests/web/browser_test.mjs against web_build/ in Debian's headless Chromium, driven by playwright-core
-# (installed from web/package-lock.json into web/node_modules when missing or stale; it never downloads a
-# browser). Exits 77, which CTest reports as skipped, where the tools are missing; on CI that fails instead.
+# Runs tests/web/browser_test.mjs (or the browser test named first, with the further arguments after its
+# own two) against web_build/ in Debian's headless Chromium, driven by playwright-core (installed from
+# web/package-lock.json into web/node_modules when missing or stale; it never downloads a browser).
+# Exits 77, which CTest reports as skipped, where the tools are missing; on CI that fails instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 output=${VOSTREL_TEST_OUTPUT:-$root/build/test_output}
@@ -29,4 +30,6 @@ if ! node -e 'const a = require(process.argv[1]).packages, b = require(process.a
     (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-VOSTREL_CHROMIUM=$chromium exec node "$root/tests/web/browser_test.mjs" "$root" "$output"
+script=${1:-browser_test.mjs}
+if (( $# > 0 )); then shift; fi
+VOSTREL_CHROMIUM=$chromium exec node "$root/tests/web/$script" "$root" "$output" "$@"
