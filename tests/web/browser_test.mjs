@@ -1,7 +1,7 @@
 // The web build in a real browser: serves web_build/ on 127.0.0.1, opens it in headless Chromium, waits
 // until the program reports its first drawn frame, checks pixels of the box and the text in a screenshot,
-// then clicks the button and checks that the page heard of it. Prints the download sizes and the time
-// from page load to the first frame.
+// then clicks the button and checks that the page heard of it, and that the browser reported no GL error
+// meanwhile. Prints the download sizes and the time from page load to the first frame.
 //
 // Usage: node browser_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
@@ -15,6 +15,9 @@ const webRoot = path.join(sourceDir, 'web_build');
 const VIEW = { width: 960, height: 540 };
 const FIRST_FRAME_TIMEOUT_MS = 120000;
 const failures = [];
+// WebGL skips a draw that raises a GL error and only says so on the console: such a message means
+// something is missing from the picture, even where the sampled pixels happen to look right.
+const GL_ERROR = /GL_INVALID|WebGL:/;
 
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
@@ -122,9 +125,13 @@ async function main() {
   const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
   const context = browser.context;
   const log = [];
+  const glErrors = [];
   try {
     const page = context.pages()[0] || await context.newPage();
-    page.on('console', (message) => log.push(`[console] ${message.text()}`));
+    page.on('console', (message) => {
+      log.push(`[console] ${message.text()}`);
+      if (GL_ERROR.test(message.text())) glErrors.push(message.text());
+    });
     page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
 
     await page.goto(url);
@@ -177,6 +184,8 @@ async function main() {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const notes = await page.evaluate(() => window.vostrelBoot.notes.filter((n) => n.startsWith('button')));
     check(notes.length === 3, `one click and two taps make three presses (${JSON.stringify(notes)})`);
+    check(glErrors.length === 0, `the browser reports no GL error (${glErrors.length}${
+      glErrors.length > 0 ? `, first: ${glErrors[0]}` : ''})`);
 
     const size = (name) => fs.statSync(path.join(webRoot, name)).size / 1024;
     const program = layout.program || 'vostrel_demo';

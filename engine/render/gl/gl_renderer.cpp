@@ -45,6 +45,10 @@ constexpr int F_ALBEDO_TEX = 1, F_VERTEX_COLOR = 2, F_NORMAL_MAP = 4, F_EMISSION
 
 constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNESS = 3, UNIT_METALLIC = 4,
               UNIT_SHADOW = 5, UNIT_USER = 6;
+// Texture setup and uploads bind here, never on a unit a program samples: a texture made or resized
+// mid-frame must not land on a sampler of the other kind (a depth map with compare mode on a sampler2D
+// is an error that drops the draw on GL ES and WebGL). No program samples a unit this high.
+constexpr int UNIT_UPLOAD = 16;
 constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16;
 constexpr GLuint FRAME_BLOCK_BINDING = 0;
 
@@ -373,6 +377,7 @@ private:
     void set_material_uniforms(Program& program, const MaterialState& state, bool shadow_pass);
     void apply_state(const MaterialState& state, bool shadow_pass);
     void bind_mesh_instances(const DrawItem& item, GLuint vao);
+    void bind_unit(int unit, GLuint texture);
     void count_memory();
 
     RendererInfo info_;
@@ -384,6 +389,7 @@ private:
     GLuint frame_ubo_ = 0;
     GLuint empty_vao_ = 0;
     GLuint dummy_shadow_ = 0;
+    GLuint white_ = 0;                   // what a colour sampler sees where the material has no texture
     GLuint shadow_fbo_ = 0, shadow_depth_ = 0;
     int shadow_size_ = 0;
     bool shadow_16_ = false;
@@ -428,6 +434,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &frame_ubo_);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteTextures(1, &dummy_shadow_);
+    glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadow_depth_);
     glDeleteFramebuffers(1, &shadow_fbo_);
 }
@@ -447,7 +454,15 @@ bool GlRenderer::start() {
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
     glGenVertexArrays(1, &empty_vao_);
-    // A 1x1 depth texture keeps the shadow sampler valid when no light casts shadows.
+    // A 1x1 depth texture keeps the shadow sampler valid when no light casts shadows (and while the shadow
+    // map itself is being drawn); a 1x1 white one stands in for a material's missing colour textures.
+    glActiveTexture(GL_TEXTURE0 + UNIT_UPLOAD);
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glGenTextures(1, &dummy_shadow_);
     glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
     const uint32_t far_depth = 0xffffffffu;
@@ -685,6 +700,7 @@ GLuint GlRenderer::texture_for(const Texture& texture, TextureFilter filter, boo
     GpuTexture& g = textures_[texture.resource_id()];
     g.life = texture.life_token();
     if (g.id == 0) glGenTextures(1, &g.id);
+    glActiveTexture(GL_TEXTURE0 + UNIT_UPLOAD);
     glBindTexture(GL_TEXTURE_2D, g.id);
     if (g.revision != texture.revision()) {
         g.revision = texture.revision();
@@ -727,6 +743,7 @@ GpuTarget* GlRenderer::target_for(const RenderTarget& target) {
     t.width = std::max(1, target.width);
     t.height = std::max(1, target.height);
     t.samples = samples;
+    glActiveTexture(GL_TEXTURE0 + UNIT_UPLOAD);
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -770,6 +787,7 @@ void GlRenderer::ensure_shadow_map() {
     }
     shadow_size_ = size;
     shadow_16_ = settings_.shadow_map_16_bits;
+    glActiveTexture(GL_TEXTURE0 + UNIT_UPLOAD);
     glBindTexture(GL_TEXTURE_2D, shadow_depth_);
     if (shadow_16_) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -1125,9 +1143,14 @@ void GlRenderer::set_material_uniforms(Program& program, const MaterialState& st
         glUniform4f(program.albedo, albedo.r, albedo.g, albedo.b, m->albedo_color.a);
         glUniform4f(program.misc, m->alpha_scissor_threshold, m->emission_operator == EmissionOperator::MULTIPLY ? 1.0f : 0.0f,
                     0, 0);
-        if (m->albedo_texture) {
-            glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
-            glBindTexture(GL_TEXTURE_2D, texture_for(*m->albedo_texture, m->texture_filter, m->texture_repeat));
+        // Every program declares all five colour samplers, and WebGL checks each one it declares on every
+        // draw: each unit gets this material's texture or the white one, never what an earlier draw left.
+        const std::pair<const std::shared_ptr<Texture>*, int> slots[] = {
+            {&m->albedo_texture, UNIT_ALBEDO}, {&m->normal_texture, UNIT_NORMAL},
+            {&m->emission_texture, UNIT_EMISSION}, {&m->roughness_texture, UNIT_ROUGHNESS},
+            {&m->metallic_texture, UNIT_METALLIC}};
+        for (const auto& [texture, unit] : slots) {
+            bind_unit(unit, *texture ? texture_for(**texture, m->texture_filter, m->texture_repeat) : 0);
         }
         if (shadow_pass) return;
         glUniform4f(program.pbr, m->roughness, m->metallic, m->metallic_specular, m->normal_scale);
@@ -1137,14 +1160,6 @@ void GlRenderer::set_material_uniforms(Program& program, const MaterialState& st
         const glm::vec4 rc = channel_mask(m->roughness_texture_channel), mc = channel_mask(m->metallic_texture_channel);
         glUniform4f(program.roughness_channel, rc.x, rc.y, rc.z, rc.w);
         glUniform4f(program.metallic_channel, mc.x, mc.y, mc.z, mc.w);
-        const std::pair<const std::shared_ptr<Texture>*, int> slots[] = {
-            {&m->normal_texture, UNIT_NORMAL}, {&m->emission_texture, UNIT_EMISSION},
-            {&m->roughness_texture, UNIT_ROUGHNESS}, {&m->metallic_texture, UNIT_METALLIC}};
-        for (const auto& [texture, unit] : slots) {
-            if (!*texture) continue;
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, texture_for(**texture, m->texture_filter, m->texture_repeat));
-        }
         return;
     }
     // A shader material: the standard inputs at neutral values, then its own named uniforms.
@@ -1155,6 +1170,7 @@ void GlRenderer::set_material_uniforms(Program& program, const MaterialState& st
     glUniform4f(program.emission, 0, 0, 0, 1);
     glUniform4f(program.rim, 0, 0, 0, 0);
     glUniform4f(program.misc, 0.5f, 0, 0, 0);
+    for (int unit = UNIT_ALBEDO; unit <= UNIT_METALLIC; ++unit) bind_unit(unit, 0);
     int unit = UNIT_USER;
     for (const auto& [name, value] : state.shader_material->params()) {
         auto found = program.user_uniforms.find(name);
@@ -1182,13 +1198,19 @@ void GlRenderer::set_material_uniforms(Program& program, const MaterialState& st
         } else if (auto* v = std::get_if<glm::mat4>(&value)) {
             glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(*v));
         } else if (auto* v = std::get_if<std::shared_ptr<Texture>>(&value)) {
-            if (*v && unit < 16) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, texture_for(**v, TextureFilter::LINEAR_MIPMAP, true));
+            // An unset texture reads white rather than whatever another material left on the unit.
+            if (unit < UNIT_UPLOAD) {
+                bind_unit(unit, *v ? texture_for(**v, TextureFilter::LINEAR_MIPMAP, true) : 0);
                 glUniform1i(at, unit++);
             }
         }
     }
+}
+
+// texture_for binds on the upload unit: look the texture up first, then bind it here.
+void GlRenderer::bind_unit(int unit, GLuint texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white_);
 }
 
 void GlRenderer::bind_mesh_instances(const DrawItem& item, GLuint vao) {
@@ -1276,6 +1298,9 @@ void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // The shadow map is this pass's depth attachment: the shadow sampler sees the 1x1 stand-in meanwhile.
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
     upload_frame(frame, true);
     for (int c = 0; c < cascades_; ++c) {
         const float near_depth = c == 0 ? frame.camera.near : cascade_ends_[c - 1];
