@@ -6,6 +6,10 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
+#if !defined(__EMSCRIPTEN__)
+#include <png.h>
+#include <cstdio>
+#endif
 
 #include <glm/geometric.hpp>
 
@@ -33,6 +37,39 @@ std::optional<Image> from_stb(stbi_uc* pixels, int w, int h, int channels_in_fil
     stbi_image_free(pixels);
     return Image::from_bytes(w, h, alpha ? ImageFormat::RGBA8 : ImageFormat::RGB8, std::move(bytes));
 }
+
+#if !defined(__EMSCRIPTEN__)
+// libpng at zlib level 1 without row filters: a noisy 512 x 512 image in a fifth of stb's time.
+// libpng reports errors by longjmp, so nothing with a destructor lives in this frame across its calls.
+bool save_png_fast(const char* path, int width, int height, int channels, const uint8_t* pixels) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * channels;
+    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(pixels + stride * y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+#endif
 
 }  // namespace
 
@@ -119,8 +156,14 @@ std::optional<Image> Image::decode_png(const uint8_t* bytes, size_t size) {
     return from_stb(pixels, w, h, n);
 }
 
-bool Image::save_png(const std::string& path) const {
+bool Image::save_png(const std::string& path, PngCompression compression) const {
     if (is_empty()) return false;
+#if !defined(__EMSCRIPTEN__)
+    if (compression == PngCompression::FAST)
+        return save_png_fast(path.c_str(), width_, height_, channels(), data_.data());
+#else
+    (void)compression;
+#endif
     return stbi_write_png(path.c_str(), width_, height_, channels(), data_.data(), width_ * channels()) != 0;
 }
 

@@ -11,6 +11,9 @@
 namespace engine {
 
 enum class ImageFormat { RGB8, RGBA8 };
+// SMALL squeezes the file; FAST writes about five times sooner and a little larger (caches that are
+// rewritten often). The web build writes SMALL either way.
+enum class PngCompression { SMALL, FAST };
 
 class Image {
 public:
@@ -40,7 +43,7 @@ public:
     // PNG of any size; the format follows the file (grey and palette images become RGB or RGBA).
     static std::optional<Image> load_png(const std::string& path);
     static std::optional<Image> decode_png(const uint8_t* bytes, size_t size);
-    bool save_png(const std::string& path) const;
+    bool save_png(const std::string& path, PngCompression compression = PngCompression::SMALL) const;
     std::vector<uint8_t> encode_png() const;
 
     // Builds an image straight from packed rows; false when the byte count does not match.

@@ -37,6 +37,22 @@ TEST(Image, PngRoundTripKeepsPixelsAndFormat) {
     EXPECT_EQ(Image::load_png(path)->pixel(1, 1), (Color{0, 1, 0, 1}));
 }
 
+TEST(Image, FastPngSaveReadsBackTheSamePixels) {
+    for (ImageFormat format : {ImageFormat::RGB8, ImageFormat::RGBA8}) {
+        Image image(37, 19, format);
+        for (size_t i = 0; i < image.data().size(); ++i) image.data()[i] = static_cast<uint8_t>(i * 131 + 7);
+        const std::string path = output_dir() + "/image_fast.png";
+        ASSERT_TRUE(image.save_png(path, PngCompression::FAST));
+        const std::optional<Image> back = Image::load_png(path);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->format(), format);
+        EXPECT_EQ(back->width(), 37);
+        EXPECT_EQ(back->data(), image.data());
+    }
+    EXPECT_FALSE(Image(4, 4, ImageFormat::RGB8).save_png("/nonexistent/folder/x.png", PngCompression::FAST));
+    EXPECT_FALSE(Image().save_png(output_dir() + "/never_fast.png", PngCompression::FAST));
+}
+
 TEST(Image, BadInputGivesNothingInsteadOfACrash) {
     const uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
     EXPECT_FALSE(Image::decode_png(junk, sizeof(junk)).has_value());
