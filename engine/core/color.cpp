@@ -213,4 +213,19 @@ std::optional<Color> color_from_name(std::string_view text) {
     return from_rgb(at->rgb);
 }
 
+Color lightened(Color color, float amount) {
+    return Color{color.r + (1.0f - color.r) * amount, color.g + (1.0f - color.g) * amount,
+                 color.b + (1.0f - color.b) * amount, color.a};
+}
+
+Color darkened(Color color, float amount) {
+    const float keep = 1.0f - amount;
+    return Color{color.r * keep, color.g * keep, color.b * keep, color.a};
+}
+
+Color mixed(Color from, Color to, float t) {
+    return Color{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                 from.a + (to.a - from.a) * t};
+}
+
 }  // namespace engine

@@ -54,3 +54,35 @@ TEST(Color, NamesInAnyCase) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+void expect_color(Color got, Color want) {
+    EXPECT_NEAR(got.r, want.r, 1e-6f);
+    EXPECT_NEAR(got.g, want.g, 1e-6f);
+    EXPECT_NEAR(got.b, want.b, 1e-6f);
+    EXPECT_NEAR(got.a, want.a, 1e-6f);
+}
+
+TEST(Color, HexCodesAreConstants) {
+    constexpr Color trim = hex_color("909f9f");
+    static_assert(trim.r == 144.0f / 255.0f && trim.b == 159.0f / 255.0f && trim.a == 1.0f);
+    expect_color(hex_color("#FF0080"), Color{1, 0, 128.0f / 255.0f, 1});
+    // A code that is not six hexadecimal digits stands out on screen instead of passing as black.
+    expect_color(hex_color("90f9f"), Color{1, 0, 1, 1});
+    expect_color(hex_color("90g99f"), Color{1, 0, 1, 1});
+}
+
+TEST(Color, LightenDarkenKeepAlphaAndMixMovesAllFour) {
+    const Color c{0.2f, 0.4f, 1.0f, 0.5f};
+    expect_color(lightened(c, 0.5f), Color{0.6f, 0.7f, 1.0f, 0.5f});
+    expect_color(darkened(c, 0.25f), Color{0.15f, 0.3f, 0.75f, 0.5f});
+    expect_color(lightened(c, 0.0f), c);
+    expect_color(darkened(c, 1.0f), Color{0, 0, 0, 0.5f});
+    expect_color(mixed(c, Color{1, 0, 0, 1}, 0.5f), Color{0.6f, 0.2f, 0.5f, 0.75f});
+    expect_color(mixed(c, Color{1, 0, 0, 1}, 0.0f), c);
+}
+
+}  // namespace
+}  // namespace engine
