@@ -62,7 +62,9 @@ TEST(RigMeta, LoadsObjectsAndReadsAnythingElseAsEmpty) {
 }
 
 RigSidecar parse(const char* json) {
-    const std::string path = fixture::fresh_folder("kit_sidecar_read") + "/model.glb";
+    // A folder per test: test programs run side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string path = fixture::fresh_folder("kit_sidecar_" + test) + "/model.glb";
     EXPECT_TRUE(engine::write_file(META::path_for(path), json));
     return META::load_for(path);
 }
