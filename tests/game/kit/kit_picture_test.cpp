@@ -1,0 +1,115 @@
+// Picture tests of the presentation kit: drawn by the GL back end into an offscreen window through Mesa's
+// software OpenGL (SDL_VIDEODRIVER=offscreen), checked by pixel and saved under test_output/kit/ for a
+// person to look at.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/color.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene3d/camera3d.hpp"
+#include "engine/scene3d/viewport.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/gui.hpp"
+#include "engine/ui/style_box.hpp"
+#include "game/kit/move_icon.hpp"
+#include "game/kit/panel_skin.hpp"
+#include "tests/support/picture_test.hpp"
+
+namespace vostrel {
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::Vector2;
+
+constexpr int WIDTH = 640, HEIGHT = 360;
+constexpr Color CLEAR{0.45f, 0.5f, 0.55f, 1};
+
+// A panel in the skin's look with the corner-bracket frame over it.
+class FramedPanel : public engine::Control {
+public:
+    std::shared_ptr<engine::StyleBoxFlat> style = PanelSkin::panel();
+    void draw(engine::Canvas& canvas) override {
+        style->draw(canvas, engine::Rect2(Vector2(0.0f), size()));
+        PanelSkin::draw_frame(canvas, size());
+    }
+};
+
+class KitPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT)) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (offscreen driver)";
+        }
+        renderer_ = engine::make_gl_renderer();
+        if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
+        view_ = fixture::add_main_view(tree_, *renderer_, WIDTH, HEIGHT);
+        view_->clear_color = CLEAR;
+        gui_ = std::make_unique<engine::Gui>(tree_, Vector2(WIDTH, HEIGHT));
+        view_->canvas = &gui_->draw_list();
+        tree_.root()->add_child(std::make_unique<engine::Camera3D>());
+    }
+
+    void TearDown() override {
+        if (view_ != nullptr) tree_.root()->remove_child(view_);
+        gui_.reset();
+        renderer_.reset();
+        window_.close();
+    }
+
+    Image draw(const std::string& name) { return fixture::draw_picture(tree_, *view_, "kit", name + ".png"); }
+
+    static void expect_near(Color got, Color want, float tolerance) {
+        EXPECT_NEAR(got.r, want.r, tolerance);
+        EXPECT_NEAR(got.g, want.g, tolerance);
+        EXPECT_NEAR(got.b, want.b, tolerance);
+    }
+
+    static float brightness(Color c) { return c.r + c.g + c.b; }
+
+    engine::Window window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    engine::SceneTree tree_;
+    engine::Viewport* view_ = nullptr;
+    std::unique_ptr<engine::Gui> gui_;
+};
+
+TEST_F(KitPicture, PanelFrameAndMoveGlyphs) {
+    auto* panel = tree_.root()->add_child(std::make_unique<FramedPanel>());
+    panel->set_position({40, 40});
+    panel->set_size({300, 140});
+    const Color tint{0.9f, 0.35f, 0.2f, 1};
+    MoveIcon* icons[2];
+    for (int i = 0; i < 2; ++i) {
+        icons[i] = tree_.root()->add_child(std::make_unique<MoveIcon>());
+        icons[i]->setup("jab", tint);
+        icons[i]->set_active(i == 0);
+        icons[i]->set_position({400.0f + 90.0f * i, 60});
+        icons[i]->set_size({64, 64});
+    }
+    // Every glyph in two rows underneath, for a person to look at.
+    const char* ids[] = {"jab", "hook", "wispfist", "bolt", "shard", "beam", "hatrang", "kick", "slam", "bounce",
+                         "roll", "paddycake", "slinkyboop", "rummage", "cosmicbowl", "banana", "?"};
+    for (int i = 0; i < 17; ++i) {
+        auto* icon = tree_.root()->add_child(std::make_unique<MoveIcon>());
+        icon->setup(ids[i], i % 2 == 0 ? engine::hex_color("f2d282") : engine::hex_color("8be68b"));
+        icon->set_active(i % 3 != 2);
+        icon->set_position({8.0f + 70.0f * (i % 9), i < 9 ? 200.0f : 280.0f});
+        icon->set_size({64, 64});
+    }
+    const Image image = draw("panel_and_glyphs");
+
+    const Color fill = engine::mixed(CLEAR, PanelSkin::INK, 0.87f);
+    expect_near(image.pixel(190, 110), fill, 0.03f);
+    expect_near(image.pixel(40, 110), PanelSkin::TRIM, 0.08f);   // the 1 px border on the left edge
+    EXPECT_GT(brightness(image.pixel(190, 45)), brightness(image.pixel(190, 110)) + 0.1f);   // the top rail
+    expect_near(image.pixel(400 + 48, 60 + 28), tint, 0.03f);
+    expect_near(image.pixel(490 + 48, 60 + 28), engine::mixed(tint, MoveIcon::GREY, MoveIcon::GREY_MIX), 0.03f);
+}
+
+}  // namespace
+}  // namespace vostrel
