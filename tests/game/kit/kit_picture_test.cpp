@@ -14,9 +14,11 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/ui/picture_rects.hpp"
 #include "engine/ui/style_box.hpp"
 #include "game/kit/move_icon.hpp"
 #include "game/kit/panel_skin.hpp"
+#include "game/kit/portrait_cutouts.hpp"
 #include "tests/support/picture_test.hpp"
 
 namespace vostrel {
@@ -109,6 +111,31 @@ TEST_F(KitPicture, PanelFrameAndMoveGlyphs) {
     EXPECT_GT(brightness(image.pixel(190, 45)), brightness(image.pixel(190, 110)) + 0.1f);   // the top rail
     expect_near(image.pixel(400 + 48, 60 + 28), tint, 0.03f);
     expect_near(image.pixel(490 + 48, 60 + 28), engine::mixed(tint, MoveIcon::GREY, MoveIcon::GREY_MIX), 0.03f);
+}
+
+TEST_F(KitPicture, PortraitCutoutsFadeTheEdgesAndKeepTheMiddle) {
+    const Color picture_color{0.85f, 0.2f, 0.6f, 1};
+    engine::Image solid(40, 48, engine::ImageFormat::RGBA8);
+    solid.fill(picture_color);
+    auto texture = engine::Texture::from_image(solid, false);
+    const std::string_view programs[] = {sable_portrait(), tobin_portrait(), lisbet_portrait(), quimble_portrait(),
+                                         fergus_portrait()};
+    for (int i = 0; i < 5; ++i) {
+        auto* rect = tree_.root()->add_child(std::make_unique<engine::TextureRect>());
+        rect->texture = texture;
+        rect->expand_mode = engine::ExpandMode::IGNORE_SIZE;
+        rect->material = cutout_material(programs[i]);
+        rect->set_position({20.0f + 120.0f * i, 40});
+        rect->set_size({100, 120});
+    }
+    const Image image = draw("portrait_cutouts");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const int x = 20 + 120 * i;
+        expect_near(image.pixel(x + 50, 100), picture_color, 0.02f);   // the middle, unchanged
+        expect_near(image.pixel(x + 1, 41), CLEAR, 0.03f);             // a top corner, faded out
+        expect_near(image.pixel(x + 50, 159), CLEAR, 0.06f);            // the bottom edge, faded out
+    }
 }
 
 }  // namespace
