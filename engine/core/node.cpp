@@ -71,17 +71,38 @@ Node* find_below(const Node& node, std::string_view text, NameMatch match, bool 
 
 Node::Node(std::string name) : name_(sanitized_name(std::move(name))) {}
 
+void NodeDeleter::operator()(Node* node) const {
+    if (node == nullptr) return;
+    Node::retire(*node);
+    delete node;
+}
+
+void Node::retire(Node& node) {
+    if (node.retired_) return;
+    // A branch deleted while still inside a tree (its parent is being deleted) leaves it first.
+    if (SceneTree* tree = node.tree_) tree->exit_branch(node);
+    // Children first, the last one first; a hook above may have added or removed some.
+    for (size_t i = node.children_.size(); i-- > 0;) {
+        if (i < node.children_.size()) retire(*node.children_[i]);
+    }
+    node.destroy_tasks();
+    node.retire_id();
+    node.retired_ = true;
+}
+
 Node::~Node() {
-    // Children go first, the last one first, each taking its own tasks with it.
+    // Children go first, the last one first. A node deleted by its NodePtr is retired already; a node that
+    // never entered a tree owns no tasks, so this path only unlinks.
     while (!children_.empty()) {
-        std::unique_ptr<Node> child = std::move(children_.back());
+        NodePtr child = std::move(children_.back());
         children_.pop_back();
         child->parent_ = nullptr;
         child.reset();
     }
-    destroy_tasks();
-    // Only a tree's own teardown or free path deletes a node inside it, after exit_tree; this keeps the
-    // tree's group lists clean if anything else ever does.
+    if (tasks_ != nullptr) {
+        log_error("[core] \"{}\" was deleted without its free path; its tasks are destroyed late", name_);
+        destroy_tasks();
+    }
     if (tree_ != nullptr) {
         for (const std::string& group : groups_) tree_->leave_group(*this, group);
         tree_->mark_order_dirty();
@@ -134,12 +155,16 @@ bool Node::is_ancestor_of(const Node* node) const {
     return false;
 }
 
-bool Node::adopt(std::unique_ptr<Node> child) {
+bool Node::adopt(NodePtr child) {
     if (child == nullptr) {
         log_warn("[core] add_child on \"{}\" was given no node", name_);
         return false;
     }
     assert(child->parent_ == nullptr && child.get() != this && !child->is_ancestor_of(this));
+    if (child->retired_ || retired_) {
+        log_error("[core] add_child on \"{}\" with a node that is being freed; dropped", name_);
+        return false;
+    }
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
@@ -153,14 +178,14 @@ bool Node::adopt(std::unique_ptr<Node> child) {
     return true;
 }
 
-std::unique_ptr<Node> Node::remove_child(Node* child) {
+NodePtr Node::remove_child(Node* child) {
     if (child == nullptr || child->parent_ != this) return nullptr;
     if (tree_ != nullptr && child->tree_ == tree_) tree_->exit_branch(*child);
     // exit_tree hooks may have moved it already.
     auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const std::unique_ptr<Node>& c) { return c.get() == child; });
+                           [child](const NodePtr& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
-    std::unique_ptr<Node> owned = std::move(*it);
+    NodePtr owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
     if (tree_ != nullptr) tree_->mark_order_dirty();
@@ -229,6 +254,36 @@ void Node::set_process_priority(int priority) {
     if (tree_ != nullptr) tree_->mark_order_dirty();
 }
 
+void Node::set_process_mode(ProcessMode mode) {
+    if (mode == process_mode_) return;
+    process_mode_ = mode;
+    resolve_process_mode(true);
+}
+
+void Node::resolve_process_mode(bool below) {
+    ProcessMode resolved = process_mode_;
+    if (resolved == ProcessMode::INHERIT)
+        resolved = parent_ != nullptr ? parent_->resolved_mode_ : ProcessMode::PAUSABLE;
+    resolved_mode_ = resolved;
+    if (!below) return;
+    for (const NodePtr& child : children_)
+        if (child->process_mode_ == ProcessMode::INHERIT) child->resolve_process_mode(true);
+}
+
+bool Node::can_process() const {
+    if (tree_ == nullptr) return false;
+    switch (resolved_mode_) {
+        case ProcessMode::INHERIT:
+        case ProcessMode::PAUSABLE: return !tree_->is_paused();
+        case ProcessMode::WHEN_PAUSED: return tree_->is_paused();
+        case ProcessMode::ALWAYS: return true;
+        case ProcessMode::DISABLED: return false;
+    }
+    return false;
+}
+
+double Node::real_delta() const { return tree_ != nullptr ? tree_->real_delta() : 0.0; }
+
 SceneTree* Node::scheduling_tree() const { return tree_ != nullptr ? tree_ : SceneTree::current(); }
 
 void Node::call_deferred(std::function<void()> fn) {
@@ -252,29 +307,29 @@ void Node::queue_free() {
     tree->queue_free(*this);
 }
 
-Tween& Node::create_tween() {
+TweenHandle Node::create_tween() {
     SceneTree* tree = scheduling_tree();
     if (tree == nullptr) {
         log_error("[core] create_tween on \"{}\" with no scene tree; the tween never runs", name_);
-        return Tween::orphan();
+        return TweenHandle();
     }
     return tree->make_tween(object_id());
 }
 
-Timer& Node::create_timer(double seconds, bool ignore_time_scale) {
+TimerHandle Node::create_timer(double seconds, bool ignore_time_scale) {
     SceneTree* tree = scheduling_tree();
     if (tree == nullptr) {
         log_error("[core] create_timer on \"{}\" with no scene tree; the timer never fires", name_);
-        return Timer::orphan();
+        return TimerHandle();
     }
     return tree->make_timer(object_id(), seconds, false, ignore_time_scale);
 }
 
-Timer& Node::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
+TimerHandle Node::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
     SceneTree* tree = scheduling_tree();
     if (tree == nullptr) {
         log_error("[core] create_repeating_timer on \"{}\" with no scene tree; the timer never fires", name_);
-        return Timer::orphan();
+        return TimerHandle();
     }
     return tree->make_timer(object_id(), interval_seconds, true, ignore_time_scale);
 }

@@ -2,6 +2,11 @@
 // joins groups, holds metadata, and gets the tree's hooks (enter_tree, ready, process, exit_tree).
 // queue_free() removes it at the end of the frame together with the tasks, tweens, timers and signal
 // connections it owns.
+//
+// Every node ends the same way, whichever path deletes it (queue_free, a scene change, a parent's
+// destructor, dropping the branch that remove_child handed back, the tree torn down): the branch leaves
+// the tree (exit_tree hooks), the tasks it owns are destroyed, its Weak handles answer nullptr, and only
+// then do destructors run. That is why nodes are held in NodePtr, whose deleter does it.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +26,24 @@ namespace engine {
 
 class Node;
 class SceneTree;
-class Timer;
-class Tween;
+class TimerHandle;
+class TweenHandle;
+
+// Retires the branch (exit hooks, tasks, weak handles), then deletes it.
+struct NodeDeleter {
+    void operator()(Node* node) const;
+};
+// The owner of a node and its branch: every parent holds its children so, and remove_child hands one back.
+using NodePtr = std::unique_ptr<Node, NodeDeleter>;
+
+// Whether a node, its timers, tweens and tasks run in a frame, by the tree's paused flag.
+enum class ProcessMode {
+    INHERIT,      // as the parent (the root counts as PAUSABLE)
+    PAUSABLE,     // only while the tree is not paused
+    WHEN_PAUSED,  // only while the tree is paused (a pause menu)
+    ALWAYS,       // paused or not
+    DISABLED,     // never
+};
 
 // How find_child compares names.
 enum class NameMatch {
@@ -57,7 +78,7 @@ public:
     public:
         using value_type = Node*;
         using difference_type = std::ptrdiff_t;
-        explicit iterator(const std::unique_ptr<Node>* at) : at_(at) {}
+        explicit iterator(const NodePtr* at) : at_(at) {}
         Node* operator*() const { return at_->get(); }
         iterator& operator++() {
             ++at_;
@@ -66,17 +87,17 @@ public:
         bool operator==(const iterator& other) const { return at_ == other.at_; }
 
     private:
-        const std::unique_ptr<Node>* at_;
+        const NodePtr* at_;
     };
 
-    ChildRange(const std::unique_ptr<Node>* first, size_t count) : first_(first), count_(count) {}
+    ChildRange(const NodePtr* first, size_t count) : first_(first), count_(count) {}
     iterator begin() const { return iterator(first_); }
     iterator end() const { return iterator(first_ + count_); }
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
 
 private:
-    const std::unique_ptr<Node>* first_;
+    const NodePtr* first_;
     size_t count_;
 };
 
@@ -99,15 +120,15 @@ public:
     // ---- children ----
     // Takes ownership and returns the child, a view valid for this step. Entering a tree calls
     // enter_tree on the new branch top-down, then ready bottom-up.
-    template <typename T>
+    template <typename T, typename Deleter>
         requires std::is_base_of_v<Node, T>
-    T* add_child(std::unique_ptr<T> child) {
+    T* add_child(std::unique_ptr<T, Deleter> child) {
         T* raw = child.get();
-        return adopt(std::unique_ptr<Node>(std::move(child))) ? raw : nullptr;
+        return adopt(NodePtr(child.release())) ? raw : nullptr;
     }
     // Hands the child back to the caller (exit_tree runs first when it was inside a tree); nullptr
-    // when it is not a child of this node.
-    std::unique_ptr<Node> remove_child(Node* child);
+    // when it is not a child of this node. Dropping it frees the branch the same way queue_free does.
+    NodePtr remove_child(Node* child);
     size_t child_count() const { return children_.size(); }
     Node* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
     ChildRange children() const { return ChildRange(children_.data(), children_.size()); }
@@ -137,16 +158,23 @@ public:
     // Lower numbers process first across the whole tree; equal numbers keep tree order.
     int process_priority() const { return process_priority_; }
     void set_process_priority(int priority);
+    ProcessMode process_mode() const { return process_mode_; }
+    void set_process_mode(ProcessMode mode);
+    // Whether this node runs this frame: inside a tree, and its mode (inherited through its parents)
+    // allows it with the tree paused or not. Its timers, tweens and tasks follow the same answer.
+    bool can_process() const;
+    // The frame's real (unscaled) delta; process() gets the game delta. 0 outside a tree.
+    double real_delta() const;
     // Runs fn at the end of this frame unless this node is gone by then.
     void call_deferred(std::function<void()> fn);
     // Frees this node and its children at the end of the frame.
     void queue_free();
     bool is_queued_for_deletion() const { return queued_for_free_; }
-    // A tween owned by the tree and killed with this node.
-    Tween& create_tween();
+    // A tween owned by the tree and killed with this node (and with whatever it is bound to).
+    TweenHandle create_tween();
     // One-shot and repeating timers that die with this node.
-    Timer& create_timer(double seconds, bool ignore_time_scale = false);
-    Timer& create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
+    TimerHandle create_timer(double seconds, bool ignore_time_scale = false);
+    TimerHandle create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
 
     // ---- metadata ----
     void set_meta(const std::string& key, Variant value);
@@ -165,8 +193,13 @@ protected:
 private:
     friend class SceneTree;
     friend struct NodeAccess;
+    friend struct NodeDeleter;
 
-    bool adopt(std::unique_ptr<Node> child);
+    bool adopt(NodePtr child);
+    // The one free path: exit hooks if still inside a tree, then tasks and ids bottom-up.
+    static void retire(Node& node);
+    // From the parent; below: for the inheriting descendants too.
+    void resolve_process_mode(bool below);
     void make_name_unique();
     SceneTree* scheduling_tree() const;
     void link_task(detail::OwnedTask* task);
@@ -176,20 +209,24 @@ private:
     std::string name_;
     Node* parent_ = nullptr;
     SceneTree* tree_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<NodePtr> children_;
     std::vector<std::string> groups_;
     std::vector<std::pair<std::string, Variant>> meta_;
     detail::OwnedTask* tasks_ = nullptr;
     int process_priority_ = 0;
     uint32_t tree_order_ = 0;  // position in the tree's last pre-order walk
+    ProcessMode process_mode_ = ProcessMode::INHERIT;
+    ProcessMode resolved_mode_ = ProcessMode::PAUSABLE;  // never INHERIT: what INHERIT came to
     bool ready_done_ = false;
     bool queued_for_free_ = false;
+    bool retired_ = false;
 };
 
 // Engine-internal access to a node's task list (used by task.cpp).
 struct NodeAccess {
     static void link_task(Node& node, detail::OwnedTask* task) { node.link_task(task); }
     static void unlink_task(Node& node, detail::OwnedTask* task) { node.unlink_task(task); }
+    static bool is_retired(const Node& node) { return node.retired_; }
 };
 
 }  // namespace engine

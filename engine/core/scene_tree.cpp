@@ -15,6 +15,9 @@ namespace {
 // Sums of frame deltas drift by a few ulps; a wait of 0.5 s at 60 frames per second still ends on frame 30.
 constexpr double TIME_EPSILON = 1e-9;
 
+// Rounds of wake-ups the task stage runs in one frame.
+constexpr int MAX_RESUME_ROUNDS = 16;
+
 std::vector<SceneTree*>& live_trees() {
     static std::vector<SceneTree*> trees;
     return trees;
@@ -24,18 +27,17 @@ double sane_seconds(double seconds) { return seconds > 0 ? seconds : 0; }  // al
 
 }  // namespace
 
-SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
+SceneTree::SceneTree() : root_(new Node("root")) {
     live_trees().push_back(this);
     enter_branch(*root_);
     ready_branch(*root_);
 }
 
 SceneTree::~SceneTree() {
-    // Everything below the root leaves the tree (exit_tree hooks, children first), then tasks are destroyed
-    // while their owners are still whole, then the nodes go.
+    // Everything below the root leaves the tree (exit_tree hooks, children first), then the root's deleter
+    // destroys the tasks while their owners are still whole, then the nodes go.
     exit_branch(*root_);
     tearing_down_ = true;
-    retire_branch(*root_);
     root_.reset();
     next_scene_.reset();
     tweens_.clear();
@@ -65,22 +67,24 @@ void SceneTree::step(double real_delta) {
     ++frame_;
     game_clock_ += game_delta;
     real_clock_ += real_delta;
-    if (!next_frame_.empty()) {
-        resumes_.insert(resumes_.end(), next_frame_.begin(), next_frame_.end());
-        next_frame_.clear();
-    }
+    game_delta_ = game_delta;
+    real_delta_ = real_delta;
+    run_next_frames();
 
     run_hooks(FrameStage::INPUT, game_delta, real_delta);
     run_process(game_delta);
     run_hooks(FrameStage::ANIMATION, game_delta, real_delta);
     run_hooks(FrameStage::BONE_MODIFIERS, game_delta, real_delta);
     run_timers();
-    run_tweens(game_delta, real_delta);
+    run_tweens();
     run_resumes();
     run_deferred();
     run_frees();
     run_scene_change();
     run_hooks(FrameStage::DRAW, game_delta, real_delta);
+    // What was hung on the stand-ins of gone tweens and timers lasts one frame at most.
+    Tween::clear_orphan();
+    Timer::clear_orphan();
     stepping_ = false;
 }
 
@@ -160,6 +164,7 @@ void SceneTree::run_process(double delta) {
     for (size_t i = 0; i < process_order_.size(); ++i) {
         const ProcessEntry entry = process_order_[i];
         if (object_from_id(entry.id) == nullptr || entry.node->tree_ != this) continue;
+        if (!entry.node->can_process()) continue;
         entry.node->process(delta);
     }
 }
@@ -189,97 +194,114 @@ void SceneTree::number_tree_order() {
 
 // ---- timers ----
 
-Timer& SceneTree::create_timer(double seconds, bool ignore_time_scale) {
+bool SceneTree::owner_runs(ObjectId owner) const {
+    if (owner == NO_OBJECT) return root_->can_process();
+    const Object* object = object_from_id(owner);
+    return object != nullptr && static_cast<const Node*>(object)->can_process();
+}
+
+TimerHandle SceneTree::create_timer(double seconds, bool ignore_time_scale) {
     return make_timer(NO_OBJECT, seconds, false, ignore_time_scale);
 }
 
-Timer& SceneTree::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
+TimerHandle SceneTree::create_repeating_timer(double interval_seconds, bool ignore_time_scale) {
     return make_timer(NO_OBJECT, interval_seconds, true, ignore_time_scale);
 }
 
-Timer& SceneTree::make_timer(ObjectId owner, double seconds, bool repeating, bool real_time) {
-    seconds = sane_seconds(seconds);
-    std::unique_ptr<Timer> timer(new Timer(this, owner, seconds, repeating, real_time));
-    Timer& made = *timer;
-    made.due_ = (real_time ? real_clock_ : game_clock_) + seconds;
-    push_timed(real_time ? real_timed_ : game_timed_,
-               {made.due_, timed_sequence_++, made.object_id(), 0, &made, real_time});
+TimerHandle SceneTree::make_timer(ObjectId owner, double seconds, bool repeating, bool real_time) {
+    std::unique_ptr<Timer> timer(new Timer(this, owner, sane_seconds(seconds), repeating, real_time));
+    timer->sequence_ = timed_sequence_++;
+    timer->first_frame_ = frame_ + 1;  // made during a frame, it counts from the next one
     timers_.push_back(std::move(timer));
-    return made;
-}
-
-void SceneTree::push_timed(std::vector<TimedEntry>& heap, TimedEntry entry) {
-    if (running_timers_) {
-        timed_incoming_.push_back(entry);
-        return;
-    }
-    heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), [](const TimedEntry& a, const TimedEntry& b) {
-        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-    });
+    return TimerHandle(timers_.back().get());
 }
 
 void SceneTree::run_timers() {
-    if (timers_changed_) {
-        for (auto& timer : timers_)
-            if (timer->owner_ != NO_OBJECT && object_from_id(timer->owner_) == nullptr) timer->active_ = false;
-    }
-    running_timers_ = true;
-    run_timed(game_timed_, game_clock_);
-    run_timed(real_timed_, real_clock_);
-    running_timers_ = false;
-    // Made or re-armed during this stage: counted from here, so a repeating timer fires at most once a frame.
-    for (const TimedEntry& entry : timed_incoming_) push_timed(entry.real_time ? real_timed_ : game_timed_, entry);
-    timed_incoming_.clear();
-    if (timers_changed_) {
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                     [](const std::unique_ptr<Timer>& t) { return !t->active_; }),
-                      timers_.end());
-        timers_changed_ = false;
-    }
-}
-
-void SceneTree::run_timed(std::vector<TimedEntry>& heap, double clock) {
-    const auto later = [](const TimedEntry& a, const TimedEntry& b) {
-        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-    };
-    while (!heap.empty() && heap.front().due <= clock + TIME_EPSILON) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const TimedEntry entry = heap.back();
-        heap.pop_back();
-        if (entry.timer == nullptr) {
-            queue_resume(entry.id, entry.serial);
-            continue;
-        }
-        if (object_from_id(entry.id) == nullptr) continue;
-        Timer& timer = *entry.timer;
+    // Each timer and wait counts down by this frame's delta unless it was made during this frame or its
+    // owner is held; those that come due fire in the order they came due within the frame.
+    due_.clear();
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer& timer = *timers_[i];
         if (!timer.active_) continue;
         if (timer.owner_ != NO_OBJECT && object_from_id(timer.owner_) == nullptr) {
             timer.active_ = false;
             timers_changed_ = true;
             continue;
         }
+        if (timer.first_frame_ > frame_ || !owner_runs(timer.owner_)) continue;
+        const double before = timer.remaining_;
+        timer.remaining_ -= timer.real_time_ ? real_delta_ : game_delta_;
+        if (timer.remaining_ <= TIME_EPSILON) due_.push_back({before, timer.sequence_, i, true});
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < waits_.size(); ++i) {
+        TimedWait wait = waits_[i];
+        if (!TaskScheduling::is_current(wait.task, wait.serial)) continue;  // over, or its task is gone
+        if (wait.first_frame <= frame_ && TaskScheduling::can_run(wait.task)) {
+            const double before = wait.remaining;
+            wait.remaining -= wait.real_time ? real_delta_ : game_delta_;
+            if (wait.remaining <= TIME_EPSILON) due_.push_back({before, wait.sequence, kept, false});
+        }
+        waits_[kept++] = wait;
+    }
+    waits_.resize(kept);
+    if (due_.empty()) {
+        if (timers_changed_) sweep_timers();
+        return;
+    }
+    std::sort(due_.begin(), due_.end(),
+              [](const Due& a, const Due& b) { return a.at != b.at ? a.at < b.at : a.sequence < b.sequence; });
+    bool waits_ended = false;
+    for (const Due& due : due_) {
+        if (!due.timer) {
+            TimedWait& wait = waits_[due.index];
+            const TimedWait ended = wait;
+            wait.task = NO_OBJECT;
+            waits_ended = true;
+            TaskScheduling::report(ended.task, ended.serial, ended.part, Ended::DONE, -ended.remaining,
+                                   ended.real_time);
+            continue;
+        }
+        Timer& timer = *timers_[due.index];  // timers made by a timeout go to the end: indices hold
+        if (!timer.is_active()) continue;      // killed by an earlier timeout
+        timer.fired_ = true;
         if (timer.repeating_) {
-            timer.due_ += timer.interval_;
-            timed_incoming_.push_back({timer.due_, timed_sequence_++, entry.id, 0, &timer, entry.real_time});
+            timer.remaining_ += timer.interval_;  // the overshoot carries, at most one timeout a frame
         } else {
             timer.active_ = false;
             timers_changed_ = true;
         }
         timer.timeout.emit();
     }
+    if (waits_ended) {
+        waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [](const TimedWait& w) { return w.task == NO_OBJECT; }),
+                     waits_.end());
+    }
+    if (timers_changed_) sweep_timers();
+}
+
+void SceneTree::sweep_timers() {
+    // Deleting a stopped timer tells the tasks still awaiting it that it is gone.
+    std::vector<std::unique_ptr<Timer>> stopped;
+    for (auto& timer : timers_) {
+        if (timer->owner_ != NO_OBJECT && object_from_id(timer->owner_) == nullptr) timer->active_ = false;
+        if (!timer->active_) stopped.push_back(std::move(timer));
+    }
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), nullptr), timers_.end());
+    timers_changed_ = false;
+    stopped.clear();
 }
 
 // ---- tweens ----
 
-Tween& SceneTree::create_tween() { return make_tween(NO_OBJECT); }
+TweenHandle SceneTree::create_tween() { return make_tween(NO_OBJECT); }
 
-Tween& SceneTree::make_tween(ObjectId owner) {
+TweenHandle SceneTree::make_tween(ObjectId owner) {
     tweens_.push_back(std::unique_ptr<Tween>(new Tween(owner)));
-    return *tweens_.back();
+    return TweenHandle(tweens_.back().get());
 }
 
-void SceneTree::run_tweens(double game_delta, double real_delta) {
+void SceneTree::run_tweens() {
     if (tweens_.empty()) return;
     bool any_ended = false;
     // Tweens made by a callback during this stage start next frame.
@@ -290,10 +312,11 @@ void SceneTree::run_tweens(double game_delta, double real_delta) {
             any_ended = true;
             continue;
         }
-        if (!tween.advance(tween.ignores_time_scale() ? real_delta : game_delta)) any_ended = true;
+        if (!owner_runs(tween.owner_)) continue;
+        if (!tween.advance(tween.ignores_time_scale() ? real_delta_ : game_delta_)) any_ended = true;
     }
     if (any_ended) {
-        // Erasing destroys the ended tweens, which wakes the tasks waiting on them.
+        // Deleting the ended tweens tells the tasks still awaiting a killed one that it is gone.
         std::vector<std::unique_ptr<Tween>> ended;
         for (auto& tween : tweens_)
             if (!tween->is_running()) ended.push_back(std::move(tween));
@@ -304,27 +327,56 @@ void SceneTree::run_tweens(double game_delta, double real_delta) {
 
 // ---- tasks ----
 
-void SceneTree::park_timed(ObjectId task, uint32_t serial, double seconds, bool real_time) {
-    seconds = sane_seconds(seconds);
-    push_timed(real_time ? real_timed_ : game_timed_,
-               {(real_time ? real_clock_ : game_clock_) + seconds, timed_sequence_++, task, serial, nullptr,
-                real_time});
+void SceneTree::park_timed(ObjectId task, uint32_t serial, size_t part, double seconds, bool real_time) {
+    waits_.push_back({task, serial, part, seconds, timed_sequence_++, frame_ + 1, real_time});
 }
 
-void SceneTree::park_next_frame(ObjectId task, uint32_t serial) { next_frame_.push_back({task, serial}); }
+void SceneTree::park_next_frame(ObjectId task, uint32_t serial, size_t part) {
+    next_frame_.push_back({task, serial, part});
+}
+
+void SceneTree::run_next_frames() {
+    if (next_frame_.empty()) return;
+    std::vector<Wakeup> parked;
+    parked.swap(next_frame_);
+    for (const Wakeup& wakeup : parked) {
+        if (!TaskScheduling::is_current(wakeup.task, wakeup.serial)) continue;
+        if (!TaskScheduling::can_run(wakeup.task)) {
+            next_frame_.push_back(wakeup);  // "the next frame" is the next one its owner runs in
+            continue;
+        }
+        TaskScheduling::report(wakeup.task, wakeup.serial, wakeup.part, Ended::DONE);
+    }
+}
 
 void SceneTree::queue_resume(ObjectId task, uint32_t serial) {
     if (tearing_down_) return;
-    resumes_.push_back({task, serial});
+    resumes_.push_back({task, serial, 0});
 }
 
 void SceneTree::run_resumes() {
-    // Tasks woken while this stage runs (one finishing wakes its waiters) resume in the same stage.
-    for (size_t i = 0; i < resumes_.size(); ++i) {
-        const Wakeup wakeup = resumes_[i];
-        TaskScheduling::resume(wakeup.task, wakeup.serial);
+    // A task that ends (or emits) while it runs can wake others, which resume in a further round of this
+    // stage, so a sequence awaiting a sub-sequence goes on in the same frame. The rounds are bounded: tasks
+    // that keep waking each other go on next frame, and the frame ends.
+    std::vector<Wakeup> held;
+    int round = 0;
+    for (; round < MAX_RESUME_ROUNDS && !resumes_.empty(); ++round) {
+        resuming_.swap(resumes_);
+        for (const Wakeup& wakeup : resuming_) {
+            if (!TaskScheduling::can_run(wakeup.task)) {
+                if (object_from_id(wakeup.task) != nullptr) held.push_back(wakeup);  // its owner is paused
+                continue;
+            }
+            TaskScheduling::resume(wakeup.task, wakeup.serial);
+        }
+        resuming_.clear();
     }
-    resumes_.clear();
+    if (!resumes_.empty() && !warned_resume_rounds_) {
+        warned_resume_rounds_ = true;
+        log_warn("[core] tasks kept waking each other for {} rounds in frame {}; the rest resume next frame",
+                 round, frame_);
+    }
+    resumes_.insert(resumes_.end(), held.begin(), held.end());
 }
 
 // ---- deferred calls and frees ----
@@ -363,23 +415,16 @@ void SceneTree::free_node(Node& node) {
         node.queued_for_free_ = false;
         return;
     }
-    std::unique_ptr<Node> owned = parent->remove_child(&node);
-    if (owned == nullptr) return;
-    retire_branch(*owned);
-    owned.reset();
+    NodePtr owned = parent->remove_child(&node);
+    owned.reset();           // the one free path: tasks and ids bottom-up, then the destructors
     timers_changed_ = true;  // timers owned by the freed nodes go at the next timers stage
-}
-
-void SceneTree::retire_branch(Node& node) {
-    for (size_t i = node.children_.size(); i-- > 0;) retire_branch(*node.children_[i]);
-    node.destroy_tasks();
-    node.retire_id();
 }
 
 // ---- tree membership ----
 
 void SceneTree::enter_branch(Node& node) {
     node.tree_ = this;
+    node.resolve_process_mode(false);
     for (const std::string& group : node.groups_) join_group(node, group);
     node.enter_tree();
     // A child added by a hook has already entered on its own.

@@ -1,7 +1,9 @@
 // SceneTree: owns the root node and runs frames. step(real_delta) is exactly one frame, in this order:
 //   input hooks; process(delta) by priority, then tree order; animation hooks; bone-modifier hooks;
 //   timers; tweens; resumed tasks; deferred calls; frees; scene change; draw hooks.
-// Game time advances by real_delta * time_scale; real-time timers and tweens use real_delta.
+// Game time advances by real_delta * time_scale; real-time timers and tweens use real_delta. While the
+// tree is paused, only nodes whose ProcessMode allows it process, and the timers, tweens and tasks they
+// own are held; the rest keep their place and go on when the tree is unpaused.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,9 @@
 namespace engine {
 
 class Timer;
+class TimerHandle;
 class Tween;
+class TweenHandle;
 
 // Points in the frame where other engine modules hook in.
 enum class FrameStage {
@@ -54,6 +58,12 @@ public:
     // Seconds of game time and of real time stepped so far.
     double game_time() const { return game_clock_; }
     double real_time() const { return real_clock_; }
+    // The deltas of the frame being stepped (of the last one between frames).
+    double game_delta() const { return game_delta_; }
+    double real_delta() const { return real_delta_; }
+    // A paused tree runs only the nodes (and their timers, tweens, tasks) whose ProcessMode allows it.
+    bool is_paused() const { return paused_; }
+    void set_paused(bool paused) { paused_ = paused; }
 
     // Runs hook at its stage every frame, lower order first, until removed or until owner is gone.
     HookId add_stage_hook(FrameStage stage, StageHook hook, int order = 0, const Object* owner = nullptr);
@@ -69,9 +79,10 @@ public:
     bool reload_current_scene();
 
     // ---- timers, tweens, deferred calls ----
-    Timer& create_timer(double seconds, bool ignore_time_scale = false);
-    Timer& create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
-    Tween& create_tween();
+    // Owned by the tree itself (they outlive scene changes) and run as the root's ProcessMode says.
+    TimerHandle create_timer(double seconds, bool ignore_time_scale = false);
+    TimerHandle create_repeating_timer(double interval_seconds, bool ignore_time_scale = false);
+    TweenHandle create_tween();
     void call_deferred(std::function<void()> fn);
 
     // ---- groups ----
@@ -106,17 +117,27 @@ private:
         ObjectId id;
         int priority;
     };
-    struct TimedEntry {
-        double due;
-        uint64_t sequence;  // keeps equal due times in the order they were made
-        ObjectId id;        // the task or the timer
+    // A task's timed wait, counted down by the frames its owner runs in.
+    struct TimedWait {
+        ObjectId task;
         uint32_t serial;
-        Timer* timer;       // nullptr for a task
+        size_t part;
+        double remaining;
+        uint64_t sequence;    // keeps waits ending together in the order they were made
+        uint64_t first_frame;  // the first frame it counts down in
         bool real_time;
+    };
+    // A timeout or the end of a wait in this frame's timers stage.
+    struct Due {
+        double at;  // how far into this frame's delta it came due
+        uint64_t sequence;
+        size_t index;  // into waits_, or timers_
+        bool timer;
     };
     struct Wakeup {
         ObjectId task;
         uint32_t serial;
+        size_t part;
     };
     struct Deferred {
         ObjectId owner;
@@ -144,31 +165,32 @@ private:
     void mark_order_dirty() { process_order_dirty_ = group_order_dirty_ = true; }
     void queue_free(Node& node);
     void queue_deferred(ObjectId owner, std::function<void()> fn);
-    Timer& make_timer(ObjectId owner, double seconds, bool repeating, bool real_time);
-    Tween& make_tween(ObjectId owner);
+    TimerHandle make_timer(ObjectId owner, double seconds, bool repeating, bool real_time);
+    TweenHandle make_tween(ObjectId owner);
+    // Whether what this node owns runs this frame; no owner means the tree's own (the root's mode).
+    bool owner_runs(ObjectId owner) const;
 
     // ---- task scheduling (called by the task awaiters) ----
-    void park_timed(ObjectId task, uint32_t serial, double seconds, bool real_time);
-    void park_next_frame(ObjectId task, uint32_t serial);
+    void park_timed(ObjectId task, uint32_t serial, size_t part, double seconds, bool real_time);
+    void park_next_frame(ObjectId task, uint32_t serial, size_t part);
     void queue_resume(ObjectId task, uint32_t serial);
 
     // ---- frame stages ----
     void run_hooks(FrameStage stage, double game_delta, double real_delta);
     void run_process(double delta);
+    void run_next_frames();
     void run_timers();
-    void run_timed(std::vector<TimedEntry>& heap, double clock);
-    void push_timed(std::vector<TimedEntry>& heap, TimedEntry entry);
-    void run_tweens(double game_delta, double real_delta);
+    void run_tweens();
     void run_resumes();
     void run_deferred();
     void run_frees();
     void run_scene_change();
     void free_node(Node& node);
-    void retire_branch(Node& node);
+    void sweep_timers();
     void rebuild_process_order();
     void number_tree_order();
 
-    std::unique_ptr<Node> root_;
+    NodePtr root_;
     ObjectId current_scene_ = NO_OBJECT;
     SceneFactory current_factory_;
     std::unique_ptr<Node> next_scene_;
@@ -179,6 +201,9 @@ private:
     double time_scale_ = 1.0;
     double game_clock_ = 0;
     double real_clock_ = 0;
+    double game_delta_ = 0;
+    double real_delta_ = 0;
+    bool paused_ = false;
     uint64_t timed_sequence_ = 0;
     bool quit_requested_ = false;
     int exit_code_ = 0;
@@ -188,17 +213,17 @@ private:
     bool group_order_dirty_ = true;
     std::unordered_map<std::string, std::vector<Node*>> groups_;
 
-    std::vector<TimedEntry> game_timed_;  // min-heaps on due time
-    std::vector<TimedEntry> real_timed_;
-    std::vector<TimedEntry> timed_incoming_;  // made while the timers stage runs: counted from next frame
-    bool running_timers_ = false;
+    std::vector<TimedWait> waits_;
+    std::vector<Due> due_;
     std::vector<std::unique_ptr<Timer>> timers_;
     bool timers_changed_ = false;  // one stopped, or owners died: sweep the list
 
     std::vector<std::unique_ptr<Tween>> tweens_;
 
     std::vector<Wakeup> resumes_;
+    std::vector<Wakeup> resuming_;
     std::vector<Wakeup> next_frame_;
+    bool warned_resume_rounds_ = false;
 
     std::vector<Deferred> deferred_;
     std::vector<Deferred> deferred_running_;

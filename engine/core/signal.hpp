@@ -1,6 +1,8 @@
 // Signal<Args...>: announces that something happened to every connected callable. A connection made
 // with an owner dies with that owner: it is skipped and dropped once the owner's ObjectId is gone.
 // Connecting, disconnecting and freeing objects from inside a callback are safe during an emit.
+// A connection can also ask to hear when the signal itself is destroyed (its object died), which is how
+// a task waiting on a signal learns that the signal will never come.
 #pragma once
 
 #include <algorithm>
@@ -30,14 +32,19 @@ public:
     Signal() = default;
     ~Signal() {
         if (emit_alive_ != nullptr) *emit_alive_ = false;
+        tell_destroyed();
     }
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
     // Calls fn on each emit while owner lives; with owner nullptr, for as long as the signal lives.
     ConnectionId connect(const Object* owner, Callback fn, ConnectMode mode = ConnectMode::PERSISTENT) {
+        return connect(owner, std::move(fn), mode, nullptr);
+    }
+    // As above; on_destroyed runs if the signal is destroyed while this connection still lives.
+    ConnectionId connect(const Object* owner, Callback fn, ConnectMode mode, std::function<void()> on_destroyed) {
         Connection connection{next_id_++, owner != nullptr ? owner->object_id() : NO_OBJECT,
-                              mode == ConnectMode::ONE_SHOT, std::move(fn)};
+                              mode == ConnectMode::ONE_SHOT, std::move(fn), std::move(on_destroyed)};
         // Callbacks run straight from connections_, so it must not grow while an emit walks it.
         (emit_depth_ > 0 ? pending_ : connections_).push_back(std::move(connection));
         return next_id_ - 1;
@@ -66,6 +73,12 @@ public:
         has_dead_ = !connections_.empty();
         pending_.clear();
         if (emit_depth_ == 0) tidy();
+    }
+
+    // Drops every connection as if the signal were destroyed: those that asked hear on_destroyed.
+    void close() {
+        tell_destroyed();
+        disconnect_all();
     }
 
     bool is_connected(ConnectionId id) const {
@@ -121,10 +134,25 @@ private:
         ObjectId owner;
         bool one_shot;
         Callback fn;
+        std::function<void()> on_destroyed;
 
         bool owner_lives() const { return owner == NO_OBJECT || object_from_id(owner) != nullptr; }
         bool is_live() const { return id != NO_CONNECTION && owner_lives(); }
     };
+
+    // The watchers are told in order; they must not touch this signal any more.
+    void tell_destroyed() {
+        for (std::vector<Connection>* list : {&connections_, &pending_}) {
+            for (size_t i = 0; i < list->size(); ++i) {
+                Connection& connection = (*list)[i];
+                if (!connection.is_live() || !connection.on_destroyed) continue;
+                connection.id = NO_CONNECTION;
+                has_dead_ = true;
+                std::function<void()> told = std::move(connection.on_destroyed);
+                told();
+            }
+        }
+    }
 
     void tidy() {
         if (has_dead_) {

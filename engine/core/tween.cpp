@@ -40,15 +40,61 @@ Tweener& Tweener::delay(double seconds) {
     return *this;
 }
 
-Tween::~Tween() { ended_.emit(); }
+Tween::~Tween() = default;
+
+namespace {
+
+Tween*& orphan_slot() {
+    static Tween* tween = nullptr;
+    return tween;
+}
+
+}  // namespace
 
 Tween& Tween::orphan() {
-    static Tween tween(NO_OBJECT);
-    tween.killed_ = true;
-    tween.tweeners_.clear();
-    tween.step_starts_.clear();
-    tween.finished.disconnect_all();
-    return tween;
+    Tween*& tween = orphan_slot();
+    if (tween == nullptr) {
+        tween = new Tween(NO_OBJECT);  // never deleted: handles may reach it until the process ends
+        tween->killed_ = true;
+    }
+    return *tween;
+}
+
+void Tween::clear_orphan() {
+    Tween* tween = orphan_slot();
+    if (tween == nullptr) return;
+    tween->tweeners_.clear();
+    tween->step_starts_.clear();
+    tween->bound_.clear();
+    tween->finished.close();
+}
+
+Tween* TweenHandle::operator->() const {
+    Tween* tween = tween_.get();
+    return tween != nullptr ? tween : &Tween::orphan();
+}
+
+TweenHandle::operator bool() const {
+    const Tween* tween = tween_.get();
+    return tween != nullptr && tween->is_running();
+}
+
+void TweenHandle::kill() const {
+    if (Tween* tween = tween_.get()) tween->kill();
+}
+
+TweenHandle TweenHandle::bind(const Object* object) const {
+    if (Tween* tween = tween_.get()) tween->bind(object);
+    return *this;
+}
+
+Tween& Tween::bind(const Object* object) {
+    if (object == nullptr || object_from_id(object->object_id()) == nullptr) {
+        killed_ = true;  // bound to something already gone: it must never touch it
+        return *this;
+    }
+    bound_.push_back(object->object_id());
+    return *this;
 }
 
 Tweener& Tween::interval(double seconds) { return add(std::make_unique<IntervalTweener>(seconds)); }
@@ -82,7 +128,11 @@ Tween& Tween::set_ease(Trans trans, Ease ease) {
 }
 
 bool Tween::is_running() const {
-    return !finished_ && !killed_ && (owner_ == NO_OBJECT || object_from_id(owner_) != nullptr);
+    if (finished_ || killed_) return false;
+    if (owner_ != NO_OBJECT && object_from_id(owner_) == nullptr) return false;
+    for (ObjectId id : bound_)
+        if (object_from_id(id) == nullptr) return false;
+    return true;
 }
 
 void Tween::reset_loop() {

@@ -1,7 +1,11 @@
 // Tween: animates values through setters, calls functions along the way and waits. Steps run one after
 // another unless joined with parallel(); the whole sequence repeats set_loops times. Made from a node
-// (node->create_tween()), owned by the tree and killed with that node. The tree deletes a tween once it
-// has ended, so past the frame it was made in, hold it as Weak<Tween>.
+// (node->create_tween()), owned by the tree and killed with that node, or with any object it is bound to.
+// It advances only in frames where its owner node can process (see ProcessMode). The tree deletes a tween
+// once it has ended, so code keeps the TweenHandle that create_tween() gives, never a Tween&:
+//   engine::TweenHandle tw = fighter->create_tween().bind(shot);   // dies with the fighter or the shot
+//   tw->to([shot](float x) { shot->set_x(x); }, 0.f, 4.f, 0.3).ease(Trans::QUAD, Ease::OUT);
+//   tw->callback([w = engine::weak(shot)] { if (auto* s = w.get()) s->queue_free(); });
 #pragma once
 
 #include <concepts>
@@ -180,19 +184,24 @@ public:
     bool ignores_time_scale() const { return ignore_time_scale_; }
     // The curve of the steps added after this call.
     Tween& set_ease(Trans trans, Ease ease);
+    // Kills the tween when this object dies too, before any of its steps could touch it again.
+    Tween& bind(const Object* object);
 
+    // Stops it for good; `finished` is not emitted and tasks awaiting it end with Ended::GONE.
     void kill() { killed_ = true; }
-    // True until it has finished, was killed, or its owner is gone.
+    // True until it has finished, was killed, or its owner or a bound object is gone.
     bool is_running() const;
+    bool is_finished() const { return finished_; }
 
 private:
     friend class SceneTree;
-    friend class Node;
-    friend struct TaskScheduling;
+    friend class TweenHandle;
 
     explicit Tween(ObjectId owner) : owner_(owner) {}
-    // A dead tween for callers that have no tree.
+    // A dead tween that answers for handles whose tween is gone; what is added to it is dropped at the
+    // end of the frame.
     static Tween& orphan();
+    static void clear_orphan();
 
     template <typename W>
     W& add(std::unique_ptr<W> tweener) {
@@ -212,6 +221,7 @@ private:
     std::vector<std::unique_ptr<Tweener>> tweeners_;
     std::vector<size_t> step_starts_;  // index of the first tweener of each step
     ObjectId owner_;
+    std::vector<ObjectId> bound_;
     size_t step_ = 0;
     double step_time_ = 0;
     double loop_time_ = 0;
@@ -225,7 +235,28 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool killed_ = false;
-    Signal<> ended_;  // when the tree deletes it: wakes the tasks waiting on it
+};
+
+// A checked handle on a tween, like Weak<Tween>: `->` reaches the tween while the tree keeps it and an
+// inert stand-in after, so calls on a tween that is gone do nothing.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(Tween* tween) : tween_(tween) {}
+
+    // The tween while the tree keeps it, else nullptr.
+    Tween* get() const { return tween_.get(); }
+    // Never nullptr.
+    Tween* operator->() const;
+    // True while the tween runs.
+    explicit operator bool() const;
+    void kill() const;
+    // The tween dies with this object too; answers this handle, so it chains after create_tween().
+    TweenHandle bind(const Object* object) const;
+    ObjectId id() const { return tween_.id(); }
+
+private:
+    Weak<Tween> tween_;
 };
 
 }  // namespace engine

@@ -121,7 +121,7 @@ bool Node3D::reparent(Node* new_parent, bool keep_global) {
     if (new_parent == this || is_ancestor_of(new_parent)) return false;
     if (new_parent == old_parent) return true;
     const Transform3D global = global_transform();
-    std::unique_ptr<Node> self = old_parent->remove_child(this);
+    NodePtr self = old_parent->remove_child(this);
     if (!self) return false;
     if (new_parent->add_child(std::move(self)) == nullptr) return false;
     if (keep_global) set_global_transform(global);

@@ -245,7 +245,7 @@ double species_nature(std::string_view species) {
 GameState::GameState() : save_path_(pick_save_path()) {}
 
 GameState::~GameState() {
-    if (engine::Timer* timer = career_clock_.get()) timer->cancel();
+    career_clock_.kill();
 }
 
 void GameState::start(engine::SceneTree& tree) {
@@ -253,9 +253,8 @@ void GameState::start(engine::SceneTree& tree) {
     started_ = true;
     load_game();
     sync_clock();
-    engine::Timer& timer = tree.create_repeating_timer(CAREER_CLOCK_SECONDS);
-    timer.timeout.connect(this, [this] { sync_clock(); });
-    career_clock_ = engine::Weak<engine::Timer>(&timer);
+    career_clock_ = tree.create_repeating_timer(CAREER_CLOCK_SECONDS);
+    career_clock_->timeout.connect(this, [this] { sync_clock(); });
     // Developer careers: a fixed species for a save of its own; the filament wins when both are set.
     if (engine::env().is("VOSTREL_FILAMENT_CAREER", "1") && species.empty()) adopt("filament");
     if (engine::env().is("VOSTREL_BELLWRAITH_CAREER", "1") && species.empty()) adopt("bellwraith");

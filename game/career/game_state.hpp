@@ -30,6 +30,7 @@
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/timer.hpp"
 #include "engine/core/variant.hpp"
 #include "game/career/action_result.hpp"
 #include "game/career/care.hpp"
@@ -487,7 +488,7 @@ private:
     // The save file could not be read and could not be moved aside: no save may replace it this run.
     bool save_blocked_ = false;
     bool started_ = false;
-    engine::Weak<engine::Timer> career_clock_;
+    engine::TimerHandle career_clock_;
     // Unix time of the last condition remark; none yet this run.
     std::optional<int64_t> last_remark_unix_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/core/task.hpp"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(Node, HooksRunEnterTopDownReadyBottomUpExitChildrenFirst) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter:Scene", "enter:A", "enter:A1", "enter:B", "ready:A1", "ready:A",
                                              "ready:B", "ready:Scene"}));
     log.clear();
-    std::unique_ptr<Node> back = tree.root()->remove_child(added);
+    engine::NodePtr back = tree.root()->remove_child(added);
     ASSERT_EQ(back.get(), added);
     EXPECT_FALSE(added->is_inside_tree());
     EXPECT_EQ(log, (std::vector<std::string>{"exit:B", "exit:A1", "exit:A", "exit:Scene"}));
@@ -195,7 +196,7 @@ TEST(Node, GroupsListMembersInTreeOrderAndCallEach) {
 
     // A member removed by an earlier member's call is skipped; detached nodes are not members.
     std::vector<std::string> called;
-    std::unique_ptr<Node> removed;
+    engine::NodePtr removed;
     tree.call_group("fighters", [&](Node& node) {
         called.push_back(node.name());
         if (&node == b) removed = tree.root()->remove_child(b);
@@ -223,6 +224,79 @@ TEST(Node, MetadataByKey) {
     node.remove_meta("slot");
     EXPECT_FALSE(node.has_meta("slot"));
     EXPECT_TRUE(node.meta("slot").is_null());
+}
+
+// A node whose task keeps a guard that writes into one of the node's own members when the task's frame
+// is destroyed: deleting the members first is a heap use-after-free (under AddressSanitizer).
+class GuardedWorker : public Node {
+public:
+    GuardedWorker(std::string name, std::vector<std::string>& log) : Node(std::move(name)), log_(log) {}
+
+    engine::Task work() {
+        struct Guard {
+            GuardedWorker* self;
+            ~Guard() {
+                ++self->counts_[0];
+                self->log_.push_back("task of " + self->name() + " destroyed, node alive " +
+                                     (self->weak_self_.get() != nullptr ? "yes" : "no"));
+            }
+        };
+        Guard guard{this};
+        co_await engine::wait(100);
+    }
+    engine::Weak<Node> weak_self_{this};
+
+protected:
+    void exit_tree() override { log_.push_back("exit:" + name()); }
+
+private:
+    std::vector<int> counts_ = std::vector<int>(4, 0);
+    std::vector<std::string>& log_;
+};
+
+TEST(Node, EveryWayANodeEndsRetiresItsBranchBeforeAnyDestructor) {
+    enum class Ending { QUEUE_FREE, SCENE_CHANGE, PARENT_DELETED, REMOVED_AND_DROPPED, TREE_TORN_DOWN };
+    const Ending endings[] = {Ending::QUEUE_FREE, Ending::SCENE_CHANGE, Ending::PARENT_DELETED,
+                              Ending::REMOVED_AND_DROPPED, Ending::TREE_TORN_DOWN};
+    for (Ending ending : endings) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        std::vector<std::string> log;
+        auto tree = std::make_unique<engine::SceneTree>();
+        auto scene = std::make_unique<GuardedWorker>("Scene", log);
+        GuardedWorker* top = scene->add_child(std::make_unique<GuardedWorker>("Top", log));
+        top->add_child(std::make_unique<GuardedWorker>("Leaf", log));
+        tree->change_scene(std::move(scene));
+        tree->step(1.0 / 60);
+        engine::Weak<Node> leaf = top->find_child("Leaf");
+        top->walk([](Node& node) { static_cast<GuardedWorker&>(node).work(); });
+        switch (ending) {
+            case Ending::QUEUE_FREE:
+                top->queue_free();
+                tree->step(1.0 / 60);
+                break;
+            case Ending::SCENE_CHANGE:
+                tree->change_scene(std::make_unique<Node>("Next"));
+                tree->step(1.0 / 60);
+                break;
+            case Ending::PARENT_DELETED: {
+                engine::NodePtr parent = tree->root()->remove_child(tree->current_scene());
+                log.clear();  // the exit hooks ran here; the deletion below must not run them again
+                parent.reset();
+                break;
+            }
+            case Ending::REMOVED_AND_DROPPED: tree->current_scene()->remove_child(top).reset(); break;
+            case Ending::TREE_TORN_DOWN: tree.reset(); break;
+        }
+        EXPECT_EQ(leaf.get(), nullptr);
+        // Exit hooks (children first) come before the tasks go, and each task goes while its node is whole.
+        std::vector<std::string> want;
+        if (ending != Ending::PARENT_DELETED) want = {"exit:Leaf", "exit:Top"};
+        want.insert(want.end(), {"task of Leaf destroyed, node alive yes", "task of Top destroyed, node alive yes"});
+        std::vector<std::string> seen;
+        for (const std::string& line : log)
+            if (line.find("Scene") == std::string::npos && line.find("Next") == std::string::npos) seen.push_back(line);
+        EXPECT_EQ(seen, want);
+    }
 }
 
 }  // namespace

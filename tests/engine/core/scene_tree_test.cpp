@@ -9,6 +9,9 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/core/task.hpp"
+#include "engine/core/timer.hpp"
+#include "engine/core/tween.hpp"
 
 namespace {
 
@@ -286,6 +289,101 @@ TEST(SceneTree, QuitRecordsTheExitCode) {
     tree.quit(3);
     EXPECT_TRUE(tree.is_quit_requested());
     EXPECT_EQ(tree.exit_code(), 3);
+}
+
+// ---- pause and process modes ----
+
+TEST(SceneTree, APausedTreeRunsOnlyTheNodesWhoseModeAllowsIt) {
+    using engine::ProcessMode;
+    std::vector<std::string> log;
+    SceneTree tree;
+    auto add = [&](Node* parent, const char* name, ProcessMode mode) {
+        Node* node = parent->add_child(std::make_unique<Worker>(name, log));
+        node->set_process_mode(mode);
+        return node;
+    };
+    Node* world = add(tree.root(), "World", ProcessMode::INHERIT);
+    add(world, "Prop", ProcessMode::INHERIT);
+    Node* menu = add(tree.root(), "Menu", ProcessMode::WHEN_PAUSED);
+    add(menu, "MenuItem", ProcessMode::INHERIT);
+    Node* hud = add(tree.root(), "Hud", ProcessMode::ALWAYS);
+    add(hud, "HudOff", ProcessMode::DISABLED);
+    add(world, "WorldClock", ProcessMode::ALWAYS);
+    tree.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"World", "Prop", "WorldClock", "Hud"}));
+    log.clear();
+    tree.set_paused(true);
+    tree.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"WorldClock", "Menu", "MenuItem", "Hud"}));
+    // A mode set on a parent reaches the children that inherit it.
+    log.clear();
+    menu->set_process_mode(ProcessMode::DISABLED);
+    world->set_process_mode(ProcessMode::ALWAYS);
+    tree.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"World", "Prop", "WorldClock", "Hud"}));
+}
+
+// What a node owns follows its mode: timers, tweens and tasks hold while it is paused and go on after.
+TEST(SceneTree, TimersTweensAndTasksHoldWhileTheirNodeIsPaused) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    Node* world = tree.root()->add_child(std::make_unique<Worker>("World", log));
+    Node* menu = tree.root()->add_child(std::make_unique<Worker>("Menu", log));
+    menu->set_process_mode(engine::ProcessMode::WHEN_PAUSED);
+    std::vector<std::string> fired;
+    world->create_timer(0.5)->timeout.connect(nullptr, [&] { fired.push_back("world timer " + std::to_string(tree.frame())); });
+    menu->create_timer(0.25)->timeout.connect(nullptr, [&] { fired.push_back("menu timer " + std::to_string(tree.frame())); });
+    double slid = 0;
+    world->create_tween()->to([&](double v) { slid = v; }, 0.0, 1.0, 1.0);
+    auto walk = [](Node&, engine::SceneTree* t, std::vector<std::string>* out) -> engine::Task {
+        co_await engine::wait(0.5);
+        out->push_back("world task " + std::to_string(t->frame()));
+        co_await engine::next_frame();
+        out->push_back("world task next frame " + std::to_string(t->frame()));
+    };
+    walk(*world, &tree, &fired);
+    for (int i = 0; i < 15; ++i) tree.step(FRAME);
+    tree.set_paused(true);
+    for (int i = 0; i < 30; ++i) tree.step(FRAME);
+    EXPECT_NEAR(slid, 0.25, 1e-9);
+    EXPECT_EQ(fired, (std::vector<std::string>{"menu timer 30"}));
+    tree.set_paused(false);
+    for (int i = 0; i < 16; ++i) tree.step(FRAME);
+    EXPECT_EQ(fired, (std::vector<std::string>{"menu timer 30", "world timer 60", "world task 60",
+                                               "world task next frame 61"}));
+    EXPECT_NEAR(slid, 0.5 + FRAME, 1e-9);
+}
+
+// Hit-stop: the game clock stands still, the interface and real-time timers do not.
+TEST(SceneTree, UnderTimeScaleZeroHudTweensAndRealTimeTimersAdvance) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    auto* hud = tree.root()->add_child(std::make_unique<Worker>("Hud", log));
+    auto* world = tree.root()->add_child(std::make_unique<Worker>("World", log));
+    double bar = 0;
+    hud->create_tween()->set_ignore_time_scale().to([&](double v) { bar = v; }, 0.0, 1.0, 0.5);
+    int real_timeouts = 0;
+    int game_timeouts = 0;
+    hud->create_timer(0.25, true)->timeout.connect(nullptr, [&] { ++real_timeouts; });
+    world->create_timer(0.25)->timeout.connect(nullptr, [&] { ++game_timeouts; });
+    double read_real = -1;
+    hud->on_process = [&](Worker& self) { read_real = self.real_delta(); };
+    tree.set_time_scale(0);
+    for (int i = 0; i < 15; ++i) tree.step(FRAME);
+    EXPECT_NEAR(bar, 0.5, 1e-9);
+    EXPECT_EQ(real_timeouts, 1);
+    EXPECT_EQ(game_timeouts, 0);
+    EXPECT_EQ(hud->last_delta, 0.0);       // process gets the game delta
+    EXPECT_DOUBLE_EQ(read_real, FRAME);   // and can read the real one
+    // Under a paused tree an always-running HUD keeps its real-time timer and tween going too.
+    hud->set_process_mode(engine::ProcessMode::ALWAYS);
+    tree.set_time_scale(1);
+    tree.set_paused(true);
+    hud->create_timer(0.25, true)->timeout.connect(nullptr, [&] { ++real_timeouts; });
+    for (int i = 0; i < 15; ++i) tree.step(FRAME);
+    EXPECT_EQ(bar, 1.0);
+    EXPECT_EQ(real_timeouts, 2);
+    EXPECT_EQ(game_timeouts, 0);
 }
 
 }  // namespace

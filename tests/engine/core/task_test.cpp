@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -57,9 +58,11 @@ public:
     Task signals() {
         co_await engine::until(arrived);
         log_.push_back("arrived");
-        const int damage = co_await engine::until(hit);
-        log_.push_back("hit " + std::to_string(damage));
-        auto [who, points] = co_await engine::until(scored);
+        const std::optional<int> damage = co_await engine::until(hit);
+        log_.push_back("hit " + std::to_string(damage.value_or(-1)));
+        const std::optional<std::tuple<std::string, int>> score = co_await engine::until(scored);
+        if (!score) co_return;
+        auto [who, points] = *score;
         log_.push_back(who + " scored " + std::to_string(points));
     }
 
@@ -77,6 +80,10 @@ Task helper(std::vector<std::string>* log, int* destroyed) {
     Sentinel guard(*destroyed);
     co_await engine::wait(1.0);
     log->push_back("helper done");
+}
+
+std::string fmt_ended(const std::string& what, engine::Ended ended) {
+    return what + (ended == engine::Ended::DONE ? " done" : " gone");
 }
 
 class TaskTest : public testing::Test {
@@ -171,52 +178,49 @@ TEST_F(TaskTest, UntilSignalAnswersItsArguments) {
     EXPECT_EQ(log, (std::vector<std::string>{"arrived", "hit 7", "door scored 3"}));
 }
 
-TEST_F(TaskTest, UntilTweenResumesWhenItFinishesOrIsKilled) {
+TEST_F(TaskTest, UntilTweenAnswersDoneWhenItFinishesAndGoneWhenKilled) {
     Actor* a = actor("A");
     double x = 0;
-    engine::Tween& slide = a->create_tween();
-    slide.to([&](double v) { x = v; }, 0.0, 1.0, 0.5);
-    auto runner = [](Actor& self, engine::Tween& tween, double* value) -> Task {
-        co_await engine::until(tween);
-        self.log_.push_back("tween done at " + std::to_string(*value));
-        engine::Tween& endless = self.create_tween().set_loops(0);
-        endless.interval(1.0);
-        engine::Tween* endless_handle = &endless;
-        self.call_deferred([endless_handle] { endless_handle->kill(); });
-        co_await engine::until(endless);
-        self.log_.push_back("killed tween ended");
-        engine::Tween& dead = self.create_tween();
-        dead.interval(1.0);
+    engine::TweenHandle slide = a->create_tween();
+    slide->to([&](double v) { x = v; }, 0.0, 1.0, 0.5);
+    auto runner = [](Actor& self, engine::TweenHandle tween, double* value) -> Task {
+        const engine::Ended slid = co_await engine::until(tween);
+        self.log_.push_back(fmt_ended("slide", slid) + " at " + std::to_string(*value));
+        engine::TweenHandle endless = self.create_tween();
+        endless->set_loops(0).interval(1.0);
+        self.call_deferred([endless] { endless.kill(); });
+        self.log_.push_back(fmt_ended("endless", co_await engine::until(endless)));
+        engine::TweenHandle dead = self.create_tween();
+        dead->interval(1.0);
         dead.kill();
-        co_await engine::until(dead);  // ended already: no wait
-        self.log_.push_back("no wait");
+        self.log_.push_back(fmt_ended("killed before the await", co_await engine::until(dead)));  // no wait
+        self.log_.push_back(fmt_ended("deleted", co_await engine::until(tween)));  // over long ago: no wait
     };
     runner(*a, slide, &x);
     steps(29);
     EXPECT_TRUE(log.empty());
     steps(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"tween done at 1.000000"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"slide done at 1.000000"}));
     steps(1);  // killed at the end of the last frame, deleted in this tween stage
-    EXPECT_EQ(log, (std::vector<std::string>{"tween done at 1.000000", "killed tween ended", "no wait"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"slide done at 1.000000", "endless gone",
+                                             "killed before the await gone", "deleted done"}));
 }
 
-TEST_F(TaskTest, UntilTaskWaitsForAnotherTaskToEnd) {
+TEST_F(TaskTest, UntilTaskAnswersDoneWhenItFinishesAndGoneWhenDestroyed) {
     Actor* a = actor("A");
     Actor* b = actor("B");
     auto runner = [](Actor& self, Actor& other) -> Task {
-        co_await engine::until(other.wait_then_log(0.5, "other done"));
-        self.log_.push_back("after other");
-        co_await engine::until(other.wait_then_log(10, "never"));
-        self.log_.push_back("other was destroyed");
+        self.log_.push_back(fmt_ended("other", co_await engine::until(other.wait_then_log(0.5, "other done"))));
+        self.log_.push_back(fmt_ended("never", co_await engine::until(other.wait_then_log(10, "never"))));
     };
     runner(*a, *b);
-    steps(30);
-    EXPECT_EQ(log, (std::vector<std::string>{"other done", "after other"}));
+    steps(30);  // the waiter goes on in the frame the other task finishes in
+    EXPECT_EQ(log, (std::vector<std::string>{"other done", "other done"}));
     b->queue_free();
     steps(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"other done", "after other"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"other done", "other done"}));
     steps(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"other done", "after other", "other was destroyed"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"other done", "other done", "never gone"}));
 }
 
 TEST_F(TaskTest, OwnerIsTheFirstNodeParameterOrTheStartingTask) {
@@ -281,7 +285,7 @@ TEST_F(TaskTest, AnOwnerDeletedWhileItsTaskRunsEndsTheTaskAtItsNextWait) {
     auto drop_own_owner = [](Actor& self, engine::SceneTree* tree, int* destroyed_count) -> Task {
         Sentinel guard(*destroyed_count);
         co_await engine::next_frame();
-        std::unique_ptr<Node> owner = tree->root()->remove_child(&self);
+        engine::NodePtr owner = tree->root()->remove_child(&self);
         owner.reset();  // deleted at once while this task runs
         co_await engine::next_frame();
         *destroyed_count += 100;  // never
@@ -293,8 +297,8 @@ TEST_F(TaskTest, AnOwnerDeletedWhileItsTaskRunsEndsTheTaskAtItsNextWait) {
 
 TEST_F(TaskTest, ResumedTasksRunAfterTimersAndTweensBeforeDeferredCalls) {
     Actor* a = actor("A");
-    a->create_tween().callback([&] { log.push_back("tween"); });
-    tree.create_timer(0).timeout.connect(nullptr, [&] { log.push_back("timer"); });
+    a->create_tween()->callback([&] { log.push_back("tween"); });
+    tree.create_timer(0)->timeout.connect(nullptr, [&] { log.push_back("timer"); });
     a->call_deferred([&] { log.push_back("deferred"); });
     a->frames(1);
     steps(1);
@@ -304,7 +308,7 @@ TEST_F(TaskTest, ResumedTasksRunAfterTimersAndTweensBeforeDeferredCalls) {
 TEST_F(TaskTest, AwaitsAOneShotTimersTimeout) {
     Actor* a = actor("A");
     auto runner = [](Actor& self, engine::SceneTree* tree) -> Task {
-        co_await engine::until(tree->create_timer(0.25).timeout);
+        co_await engine::until(tree->create_timer(0.25));
         self.log_.push_back("timeout at frame " + std::to_string(tree->frame()));
     };
     runner(*a, &tree);
@@ -320,6 +324,241 @@ TEST_F(TaskTest, TasksDieWithTheTree) {
         b->wait_then_log(1.0, "never", &destroyed);
     }
     EXPECT_EQ(destroyed, 1);
+}
+
+// ---- what game code leans on: gone answers, races, owners, timelines, bounded frames ----
+
+class Fighter : public Node {
+public:
+    Fighter() : Node("Fighter") {}
+    engine::Signal<> knocked_out;
+    engine::Signal<int> hit;
+};
+
+TEST_F(TaskTest, AControllerParkedOnAFreedFightersSignalHearsGone) {
+    auto* fighter = tree.root()->add_child(std::make_unique<Fighter>());
+    Actor* controller = actor("Controller");
+    auto watch = [](Actor& self, Fighter* watched) -> Task {
+        self.log_.push_back(fmt_ended("knock-out", co_await engine::until(watched->knocked_out)));
+        const std::optional<int> damage = co_await engine::until(self.hit);  // a live signal still works
+        self.log_.push_back("hit " + std::to_string(damage.value_or(-1)));
+    };
+    Task task = watch(*controller, fighter);
+    fighter->queue_free();
+    steps(1);  // freed at the end of this frame; the controller goes on in the next
+    EXPECT_TRUE(log.empty());
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"knock-out gone"}));
+    controller->hit.emit(4);
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"knock-out gone", "hit 4"}));
+    EXPECT_FALSE(task.is_running());
+}
+
+TEST_F(TaskTest, FirstOfSaysWhichEndedAndEndsTheOther) {
+    auto* fighter = tree.root()->add_child(std::make_unique<Fighter>());
+    Actor* a = actor("A");
+    int destroyed = 0;
+    auto race = [](Actor& self, Fighter* watched, int* destroyed_count) -> Task {
+        engine::Raced r = co_await engine::first_of(engine::wait(1.0), engine::until(watched->hit));
+        self.log_.push_back("race 1 won by " + std::to_string(r.first) + fmt_ended("", r.ended));
+        r = co_await engine::first_of(engine::until(self.wait_then_log(1.0, "never", destroyed_count)),
+                                      engine::until(watched->knocked_out));
+        self.log_.push_back("race 2 won by " + std::to_string(r.first) + fmt_ended("", r.ended));
+        r = co_await engine::first_of(engine::until(watched->knocked_out), engine::wait(0.25));
+        self.log_.push_back("race 3 won by " + std::to_string(r.first) + fmt_ended("", r.ended));
+    };
+    race(*a, fighter, &destroyed);
+    steps(10);
+    fighter->hit.emit(3);
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"race 1 won by 1 done"}));
+    EXPECT_EQ(fighter->hit.connection_count(), 0u);
+    steps(50);  // the wait of race 1 came due meanwhile and was dropped; the task of race 2 has not ended
+    EXPECT_EQ(log.size(), 1u);
+    fighter->knocked_out.emit();
+    steps(1);
+    EXPECT_EQ(destroyed, 1);  // the losing task was cancelled
+    fighter->queue_free();
+    steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"race 1 won by 1 done", "race 2 won by 1 done",
+                                             "race 3 won by 0 gone"}));
+}
+
+TEST_F(TaskTest, AllOfWaitsForEveryPartAndSaysWhetherAnyWasGone) {
+    auto* fighter = tree.root()->add_child(std::make_unique<Fighter>());
+    Actor* a = actor("A");
+    auto both = [](Actor& self, Fighter* watched, engine::SceneTree* t) -> Task {
+        engine::Ended ended = co_await engine::all_of(engine::wait(0.5), engine::until(self.arrived));
+        self.log_.push_back(fmt_ended("both at frame " + std::to_string(t->frame()), ended));
+        ended = co_await engine::all_of(engine::wait(0.1), engine::until(watched->knocked_out));
+        self.log_.push_back(fmt_ended("with the fighter freed", ended));
+    };
+    both(*a, fighter, &tree);
+    steps(5);
+    a->arrived.emit();
+    steps(24);
+    EXPECT_TRUE(log.empty());
+    steps(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"both at frame 30 done"}));
+    fighter->queue_free();
+    steps(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"both at frame 30 done", "with the fighter freed gone"}));
+}
+
+// A scene with data on the heap, and a helper that reads it after a wait.
+struct DataScene : Node {
+    DataScene() : Node("Scene") {}
+    std::vector<int> data{7};
+};
+
+Task read_later(std::vector<int>* data, int* out) {
+    co_await engine::wait(0.1);
+    *out = (*data)[0];
+}
+
+Task read_later_process_wide(engine::SceneTree& tree, std::vector<std::string>* log) {
+    co_await engine::wait(0.1);
+    log->push_back("process-wide task at frame " + std::to_string(tree.frame()));
+}
+
+TEST_F(TaskTest, ATaskWithNoOwnerDoesNotRunAndAProcessWideOneOutlivesTheScene) {
+    tree.change_scene(std::make_unique<DataScene>());
+    steps(1);
+    int out = 0;
+    Task orphan = read_later(&static_cast<DataScene*>(tree.current_scene())->data, &out);
+    EXPECT_FALSE(orphan.is_running());  // logged and never started
+    read_later_process_wide(tree, &log);
+    tree.change_scene(std::make_unique<Node>("Other"));
+    steps(20);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"process-wide task at frame 7"}));
+    // Nor may a node outside the tree, or one being freed, own a task.
+    Actor detached("Detached", log);
+    EXPECT_FALSE(detached.wait_then_log(0.1, "never").is_running());
+}
+
+TEST_F(TaskTest, ChainedWaitsKeepTheirTimeline) {
+    Actor* a = actor("A");
+    auto chain = [](Actor& self, engine::SceneTree* t, bool real) -> Task {
+        for (int i = 0; i < 10; ++i) co_await (real ? engine::wait_real(0.105) : engine::wait(0.105));
+        self.log_.push_back(std::string(real ? "real" : "game") + " chain ended at frame " +
+                            std::to_string(t->frame()));
+    };
+    int ended_at = 0;
+    auto tween_chain = [&] {
+        engine::TweenHandle tw = a->create_tween();
+        for (int i = 0; i < 10; ++i) tw->interval(0.105);
+        tw->callback([&] { ended_at = static_cast<int>(tree.frame()); });
+    };
+    chain(*a, &tree, false);
+    chain(*a, &tree, true);
+    tween_chain();
+    steps(90);
+    // 1.05 s is frame 63 at 60 frames a second: the waits end within one frame of the tween.
+    EXPECT_EQ(log, (std::vector<std::string>{"game chain ended at frame 63", "real chain ended at frame 63"}));
+    EXPECT_NEAR(ended_at, 63, 1);
+}
+
+class Trader : public Node {
+public:
+    Trader() : Node("Trader") {}
+    engine::Signal<> ping;
+    Task trade(Trader* other, int* count) {
+        while (*count < 100000) {
+            other->ping.emit();
+            co_await engine::until(ping);
+            ++*count;
+        }
+    }
+};
+
+TEST_F(TaskTest, TwoTasksTradingSignalsLetTheFrameEnd) {
+    auto* a = tree.root()->add_child(std::make_unique<Trader>());
+    auto* b = tree.root()->add_child(std::make_unique<Trader>());
+    int count = 0;
+    a->trade(b, &count);
+    b->trade(a, &count);
+    steps(1);
+    const int first_frame = count;
+    EXPECT_GT(first_frame, 0);
+    EXPECT_LT(first_frame, 100);
+    steps(1);
+    EXPECT_GT(count, first_frame);  // they go on, a bounded number of times a frame
+}
+
+// ---- an attack as game code writes it ----
+// A fighter waits 0.44 s, spawns a projectile onto the stage, tweens it (the tween bound to the
+// projectile), frees it at 0.72 s; a hit cancels the attack. Every ending must be clean under
+// AddressSanitizer: the setter and the guard write into the projectile's heap data.
+
+struct Shot : Node {
+    Shot() : Node("Shot") {}
+    std::vector<float> x = std::vector<float>(1, 0.f);
+};
+
+class Attacker : public Node {
+public:
+    explicit Attacker(std::vector<std::string>& log) : Node("Attacker"), log_(log) {}
+    engine::Signal<int> hit;
+
+    Task attack() {
+        co_await engine::wait(0.44);
+        auto* shot = parent()->add_child(std::make_unique<Shot>());
+        // Whatever ends this attack takes its projectile with it.
+        struct FreeOnExit {
+            engine::Weak<Shot> shot;
+            ~FreeOnExit() {
+                if (Shot* s = shot.get()) s->queue_free();
+            }
+        } cleanup{shot};
+        engine::TweenHandle flight = create_tween().bind(shot);
+        flight->to([shot](float x) { shot->x[0] = x; }, 0.f, 6.f, 0.4);
+        co_await engine::wait(0.28);
+        log_.push_back("attack done");
+    }
+
+    Task fight() {
+        const engine::Raced r = co_await engine::first_of(engine::until(attack()), engine::until(hit));
+        log_.push_back(r.first == 0 ? "fight: attack ended" : "fight: hit");
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(TaskAttackSketch, IsCleanInEveryEnding) {
+    enum class Ending { DONE, HIT, FIGHTER_FREED, TREE_TORN_DOWN };
+    struct Case {
+        Ending ending;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {Ending::DONE, {"attack done", "fight: attack ended"}},
+        {Ending::HIT, {"fight: hit"}},
+        {Ending::FIGHTER_FREED, {}},
+        {Ending::TREE_TORN_DOWN, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ending));
+        std::vector<std::string> log;
+        auto tree = std::make_unique<engine::SceneTree>();
+        Node* stage = tree->root()->add_child(std::make_unique<Node>("Stage"));
+        auto* fighter = stage->add_child(std::make_unique<Attacker>(log));
+        fighter->fight();
+        for (int i = 0; i < 33; ++i) tree->step(FRAME);  // 0.55 s: the shot is in flight
+        ASSERT_NE(stage->find_child("Shot"), nullptr);
+        switch (c.ending) {
+            case Ending::DONE: break;
+            case Ending::HIT: fighter->hit.emit(5); break;
+            case Ending::FIGHTER_FREED: fighter->queue_free(); break;
+            case Ending::TREE_TORN_DOWN: tree.reset(); break;
+        }
+        if (tree == nullptr) continue;
+        for (int i = 0; i < 30; ++i) tree->step(FRAME);
+        EXPECT_EQ(log, c.want);
+        EXPECT_EQ(stage->find_child("Shot"), nullptr);
+    }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(Skeleton3D, PosesSetOutsideTheModifierStageStay) {
     s.nudge->armed = true;
     Skeleton3D* skeleton = s.skeleton;
     // The modifier turns Arm; a later step of the same frame sets it again, and that later pose stays.
-    s.tree.create_tween().callback([skeleton] { skeleton->set_bone_pose_rotation(1, about_z(-90)); });
+    s.tree.create_tween()->callback([skeleton] { skeleton->set_bone_pose_rotation(1, about_z(-90)); });
     s.tree.step(0.1);
     s.tree.step(0.1);
     EXPECT_TRUE(is_equal_approx(s.skeleton->bone_global_pose(2).origin, Vector3(1, 2, 0)));
