@@ -57,4 +57,18 @@ inline std::filesystem::path picture_folder(const std::string& topic) {
     return folder;
 }
 
+// Runs the test inside `folder` (paths like "assets/ranch/..." resolve there) and goes back after.
+class ScopedWorkingDir {
+public:
+    explicit ScopedWorkingDir(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingDir() { std::filesystem::current_path(previous_); }
+    ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+    ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 }  // namespace kit_fixture
