@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/color.hpp"
+#include "engine/core/env.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/renderer.hpp"
@@ -14,11 +15,14 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/gui.hpp"
+#include "engine/ui/label.hpp"
 #include "engine/ui/picture_rects.hpp"
 #include "engine/ui/style_box.hpp"
+#include "game/kit/dialogue_box.hpp"
 #include "game/kit/move_icon.hpp"
 #include "game/kit/panel_skin.hpp"
 #include "game/kit/portrait_cutouts.hpp"
+#include "tests/support/gltf_fixture.hpp"
 #include "tests/support/picture_test.hpp"
 
 namespace vostrel {
@@ -30,6 +34,8 @@ using engine::Vector2;
 
 constexpr int WIDTH = 640, HEIGHT = 360;
 constexpr Color CLEAR{0.45f, 0.5f, 0.55f, 1};
+// The fonts of the source tree (the pixel font and the interface's default).
+const std::string ASSETS = std::string(VOSTREL_SOURCE_DIR) + "/assets";
 
 // A panel in the skin's look with the corner-bracket frame over it.
 class FramedPanel : public engine::Control {
@@ -72,6 +78,15 @@ protected:
     }
 
     static float brightness(Color c) { return c.r + c.g + c.b; }
+
+    // Pixels of a region brighter than the dark panels: the ink of light text.
+    static int ink(const Image& image, engine::Rect2 region) {
+        int count = 0;
+        for (int y = static_cast<int>(region.position.y); y < static_cast<int>(region.end().y); ++y)
+            for (int x = static_cast<int>(region.position.x); x < static_cast<int>(region.end().x); ++x)
+                if (image.pixel(x, y).r > 0.6f && image.pixel(x, y).g > 0.6f) ++count;
+        return count;
+    }
 
     engine::Window window_;
     std::unique_ptr<engine::Renderer> renderer_;
@@ -136,6 +151,42 @@ TEST_F(KitPicture, PortraitCutoutsFadeTheEdgesAndKeepTheMiddle) {
         expect_near(image.pixel(x + 1, 41), CLEAR, 0.03f);             // a top corner, faded out
         expect_near(image.pixel(x + 50, 159), CLEAR, 0.06f);            // the bottom edge, faded out
     }
+}
+
+TEST_F(KitPicture, DialogueBoxWithAndWithoutItsPortrait) {
+    engine::FakeEnv env{{"VOSTREL_ASSETS", ASSETS}};
+    engine::ScopedEnv scoped(env);
+    const std::string folder = fixture::fresh_folder("kit_picture_portraits");
+    const Color sable_color{0.2f, 0.75f, 0.35f, 1};
+    engine::Image sable(90, 100, engine::ImageFormat::RGBA8);
+    sable.fill(sable_color);
+    ASSERT_TRUE(sable.save_png(folder + "/sable.png"));
+
+    auto* box = tree_.root()->add_child(std::make_unique<DialogueBox>(nullptr, folder));
+    box->say({"The rain held off all week. Shall we train?"});
+    box->advance_input();   // the whole line at once
+    const Image with = draw("dialogue_box");
+
+    // The box spans 16 % to 84 % of 640 px and stands 232 px to 106 px above the bottom of 360: the
+    // portrait is 72 px high (0.2 of the screen) and 72 x 0.885 wide, 12 px in and 6 px above its floor.
+    const engine::Rect2 portrait(102.4f + 12.0f, 128.0f + 126.0f - 6.0f - 72.0f, 72.0f * 0.885f, 72.0f);
+    const engine::Rect2 placed = box->portrait().global_rect();
+    for (float d : {placed.position.x - portrait.position.x, placed.position.y - portrait.position.y,
+                    placed.size.x - portrait.size.x, placed.size.y - portrait.size.y})
+        EXPECT_NEAR(d, 0.0f, 1e-3f);
+    expect_near(with.pixel(static_cast<int>(portrait.center().x), static_cast<int>(portrait.center().y)), sable_color,
+                0.03f);
+    const engine::Rect2 line = box->line_label().global_rect();
+    EXPECT_GT(ink(with, line), 50);
+
+    // Without a portrait the slot shows the speaker's monogram.
+    box->say({"Nobody is home today."}, "fergus");
+    box->advance_input();
+    const Image without = draw("dialogue_box_no_portrait");
+    EXPECT_FALSE(box->portrait().is_visible());
+    const engine::Rect2 slot = box->portrait_slot().global_rect();
+    EXPECT_GT(ink(without, engine::Rect2(slot.center() - Vector2(12, 16), Vector2(24, 32))), 10);
+    EXPECT_GT(ink(without, box->line_label().global_rect()), 50);
 }
 
 }  // namespace
