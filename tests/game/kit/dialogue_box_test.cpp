@@ -13,6 +13,7 @@
 #include "engine/render/draw_list_2d.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/canvas_layer.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/picture_rects.hpp"
@@ -302,6 +303,25 @@ TEST(DialogueBox, ThePlayersCutInStaysUntilRemoved) {
     Stage bare(fixture::fresh_folder("kit_portraits_none"));
     bare.box->player_cutin(true);
     EXPECT_EQ(bare.box->cutin(), nullptr);
+}
+
+TEST(DialogueBox, TheCutInGoesWhenTheMenuHoldingTheBoxIsFreed) {
+    const std::string folder = portrait_folder();
+    engine::SceneTree tree;
+    engine::Gui gui(tree, Vector2(1280, 720));
+    auto* menu = tree.root()->add_child(std::make_unique<engine::CanvasLayer>("Menu", 5));
+    auto* box = menu->add_child(std::make_unique<DialogueBox>(nullptr, folder));
+    box->player_cutin(true);
+    ASSERT_NE(box->cutin(), nullptr);
+    const engine::Weak<const engine::TextureRect> picture(box->cutin());
+    const auto* layer = dynamic_cast<const engine::CanvasLayer*>(box->cutin()->parent());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->layer, 5);   // the box's own layer
+    tree.step(FRAME);
+    menu->queue_free();
+    tree.step(FRAME);
+    EXPECT_FALSE(picture.is_valid());
+    EXPECT_EQ(tree.root()->find_child("DialogueCutin"), nullptr);
 }
 
 TEST(DialogueBox, PortraitsComeFromTheLoadersCacheWhenGiven) {
