@@ -324,7 +324,7 @@ int main() {
     std::string text = "VOSTREL WEB BUILD";
     std::string button_text = "PRESS";
     engine::ConfigFile config;
-    if (config.load("/demo/demo.cfg") == engine::LoadStatus::OK) {
+    if (config.load("/demo/demo.cfg") == engine::ConfigStatus::OK) {
         text = config.get("demo", "text", text).to_string();
         button_text = config.get("demo", "button", button_text).to_string();
     } else {
@@ -343,10 +343,11 @@ int main() {
     demo.gui = std::make_unique<engine::Gui>(demo.tree, Vector2(WIDTH, HEIGHT));
     build_scene(demo, text, button_text);
 
-    // Before the router's own input hook (order 0), so that events are routed in the frame they arrive.
-    demo.tree.add_stage_hook(engine::FrameStage::INPUT, [](double, double) { poll_window(demo); }, -10);
+    demo.tree.add_stage_hook(engine::FrameStage::INPUT, [](double, double) { poll_window(demo); },
+                            engine::stage_order::WINDOW_EVENTS);
     demo.tree.add_stage_hook(
-        engine::FrameStage::DRAW, [](double, double) { demo.window.swap_buffers(); }, 100);
+        engine::FrameStage::DRAW, [](double, double) { demo.window.swap_buffers(); },
+        engine::stage_order::BUFFER_SWAP);
     demo.viewport->frame_drawn.connect(demo.viewport, [] {
         if (demo.viewport->frames_drawn() != 1) return;
         tell_page("mark(\"first_frame\",{src:'demo',detail:" +

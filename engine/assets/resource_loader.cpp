@@ -1,6 +1,5 @@
 #include "engine/assets/resource_loader.hpp"
 
-#include <climits>
 #include <optional>
 
 #include "engine/assets/gltf_import.hpp"
@@ -60,7 +59,7 @@ void ResourceLoader::attach(SceneTree& tree) {
     if (SceneTree* old = tree_.get(); old != nullptr && hook_ != 0) old->remove_stage_hook(hook_);
     tree_ = Weak<SceneTree>(&tree);
     hook_ = tree.add_stage_hook(
-        FrameStage::INPUT, [this](double, double) { update(); }, INT_MIN, &tree);
+        FrameStage::INPUT, [this](double, double) { update(); }, stage_order::RESOURCE_LOADS, &tree);
 }
 
 bool ResourceLoader::kind_of(const std::string& path, Kind& kind) {
@@ -117,9 +116,9 @@ bool ResourceLoader::request(const std::string& path) {
     Kind kind;
     if (!kind_of(path, kind)) return false;
     Entry& entry = entries_[path];
-    if (entry.status == LoadStatus::IN_PROGRESS || entry.status == LoadStatus::LOADED) return true;
+    if (entry.status == ResourceStatus::IN_PROGRESS || entry.status == ResourceStatus::LOADED) return true;
     entry = Entry();
-    entry.status = LoadStatus::IN_PROGRESS;
+    entry.status = ResourceStatus::IN_PROGRESS;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.emplace_back(path, kind);
@@ -146,25 +145,25 @@ void ResourceLoader::update() {
 
 void ResourceLoader::take_over(Result result) {
     Entry& entry = entries_[result.path];
-    if (entry.status == LoadStatus::LOADED) return;  // loaded at once meanwhile
+    if (entry.status == ResourceStatus::LOADED) return;  // loaded at once meanwhile
     for (const std::string& warning : result.warnings) log_warn("[assets] {}: {}", result.path, warning);
     if (result.kind == Kind::MODEL && result.model) {
         entry.model = hooks_.make_model(std::move(*result.model));
-        entry.status = LoadStatus::LOADED;
+        entry.status = ResourceStatus::LOADED;
     } else if (result.kind == Kind::TEXTURE && result.image) {
         entry.texture = Texture::from_image(std::move(*result.image));
         entry.texture->resource_name = result.path;
-        entry.status = LoadStatus::LOADED;
+        entry.status = ResourceStatus::LOADED;
     } else {
-        entry.status = LoadStatus::FAILED;
+        entry.status = ResourceStatus::FAILED;
         entry.error = result.error.empty() ? "unreadable" : result.error;
         log_warn("[assets] {} did not load: {}", result.path, entry.error);
     }
 }
 
-LoadStatus ResourceLoader::status(const std::string& path) const {
+ResourceStatus ResourceLoader::status(const std::string& path) const {
     auto found = entries_.find(path);
-    return found != entries_.end() ? found->second.status : LoadStatus::INVALID;
+    return found != entries_.end() ? found->second.status : ResourceStatus::INVALID;
 }
 
 std::string ResourceLoader::error(const std::string& path) const {
@@ -174,13 +173,13 @@ std::string ResourceLoader::error(const std::string& path) const {
 
 std::shared_ptr<const Model> ResourceLoader::fetch_model(const std::string& path) const {
     auto found = entries_.find(path);
-    return found != entries_.end() && found->second.status == LoadStatus::LOADED ? found->second.model
+    return found != entries_.end() && found->second.status == ResourceStatus::LOADED ? found->second.model
                                                                                  : nullptr;
 }
 
 std::shared_ptr<Texture> ResourceLoader::fetch_texture(const std::string& path) const {
     auto found = entries_.find(path);
-    return found != entries_.end() && found->second.status == LoadStatus::LOADED ? found->second.texture
+    return found != entries_.end() && found->second.status == ResourceStatus::LOADED ? found->second.texture
                                                                                  : nullptr;
 }
 

@@ -21,7 +21,7 @@
 
 namespace engine {
 
-enum class LoadStatus {
+enum class ResourceStatus {
     INVALID,  // never requested, or not a kind of file this loader reads
     IN_PROGRESS,
     LOADED,
@@ -49,7 +49,7 @@ public:
     // Starts a background load; nothing happens when the path is loading or loaded already. False when the
     // path is not a kind of file this loader reads.
     bool request(const std::string& path);
-    LoadStatus status(const std::string& path) const;
+    ResourceStatus status(const std::string& path) const;
     // Why a load failed; empty otherwise.
     std::string error(const std::string& path) const;
 
@@ -65,7 +65,7 @@ private:
     enum class Kind { MODEL, TEXTURE };
     struct Result;
     struct Entry {
-        LoadStatus status = LoadStatus::INVALID;
+        ResourceStatus status = ResourceStatus::INVALID;
         std::shared_ptr<const Model> model;
         std::shared_ptr<Texture> texture;
         std::string error;

@@ -90,14 +90,14 @@ bool replace_file(const std::string& path, const std::string& text, std::string&
 
 void set_save_write_hook(SaveWriteHook hook) { write_hook() = std::move(hook); }
 
-LoadStatus ConfigFile::load(const std::string& path) {
+ConfigStatus ConfigFile::load(const std::string& path) {
     std::string text;
     if (!read_file(path, text)) {
-        if (!file_exists(path)) return LoadStatus::MISSING;
+        if (!file_exists(path)) return ConfigStatus::MISSING;
         log_warn("[config] {} exists but cannot be read", path);
-        return LoadStatus::CORRUPT;
+        return ConfigStatus::CORRUPT;
     }
-    return parse_from(text, path) ? LoadStatus::OK : LoadStatus::CORRUPT;
+    return parse_from(text, path) ? ConfigStatus::OK : ConfigStatus::CORRUPT;
 }
 
 bool ConfigFile::save(const std::string& path) const {

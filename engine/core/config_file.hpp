@@ -16,13 +16,13 @@
 
 namespace engine {
 
-enum class LoadStatus { OK, MISSING, CORRUPT };
+enum class ConfigStatus { OK, MISSING, CORRUPT };
 
 class ConfigFile {
 public:
     // MISSING when there is no such file; CORRUPT (with a "[config]" warning naming the line) when it does
     // not parse or cannot be read. Anything but OK leaves the contents as they were.
-    LoadStatus load(const std::string& path);
+    ConfigStatus load(const std::string& path);
     // True only once the new file has fully replaced the old one.
     bool save(const std::string& path) const;
 

@@ -240,7 +240,7 @@ public:
     bool save_game();
     // Reads the save: defaults for what it lacks, clamps and cleaning, migrations of older versions with
     // their backups. MISSING and CORRUPT change nothing; a corrupt file is first moved aside.
-    engine::LoadStatus load_game();
+    engine::ConfigStatus load_game();
     // The save path chosen from VOSTREL_SAVE and the developer career switches.
     static std::string pick_save_path();
     // Archives the monsters of species taken out of the game; true when it moved any.

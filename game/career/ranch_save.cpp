@@ -130,22 +130,22 @@ bool GameState::copy_file_bytes(const std::string& from, const std::string& to) 
 
 // ---- load ----
 
-engine::LoadStatus GameState::load_game() {
+engine::ConfigStatus GameState::load_game() {
     engine::ConfigFile file;
-    const engine::LoadStatus status = file.load(save_path_);
-    if (status == engine::LoadStatus::MISSING) {
+    const engine::ConfigStatus status = file.load(save_path_);
+    if (status == engine::ConfigStatus::MISSING) {
         save_blocked_ = false;
         return status;
     }
-    if (status == engine::LoadStatus::CORRUPT || !holds_career(file)) {
+    if (status == engine::ConfigStatus::CORRUPT || !holds_career(file)) {
         set_aside_unreadable();
-        return engine::LoadStatus::CORRUPT;
+        return engine::ConfigStatus::CORRUPT;
     }
     save_blocked_ = false;
     reset_saved_fields();
     apply_loaded(file);
     migrate(file, stored_version(file));
-    return engine::LoadStatus::OK;
+    return engine::ConfigStatus::OK;
 }
 
 void GameState::set_aside_unreadable() {

@@ -20,7 +20,7 @@ namespace {
 int frames_until_done(SceneTree& tree, const ResourceLoader& loader, const std::string& path) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int frames = 0;
-    while (loader.status(path) == LoadStatus::IN_PROGRESS) {
+    while (loader.status(path) == ResourceStatus::IN_PROGRESS) {
         if (std::chrono::steady_clock::now() > give_up) return -1;
         std::this_thread::yield();
         tree.step(1.0 / 60);
@@ -49,20 +49,20 @@ TEST_P(ResourceLoaderTest, ValidModelLoadsOnALaterFrameAndStaysCached) {
     SceneTree tree;
     ResourceLoader loader(GetParam());
     loader.attach(tree);
-    EXPECT_EQ(loader.status(path), LoadStatus::INVALID);
+    EXPECT_EQ(loader.status(path), ResourceStatus::INVALID);
     EXPECT_TRUE(loader.request(path));
     // Results are taken over only at the start of a frame: never in the frame that asked.
-    EXPECT_EQ(loader.status(path), LoadStatus::IN_PROGRESS);
+    EXPECT_EQ(loader.status(path), ResourceStatus::IN_PROGRESS);
     EXPECT_EQ(loader.fetch_model(path), nullptr);
     const int frames = frames_until_done(tree, loader, path);
     ASSERT_GE(frames, 1);
-    ASSERT_EQ(loader.status(path), LoadStatus::LOADED);
+    ASSERT_EQ(loader.status(path), ResourceStatus::LOADED);
     auto model = loader.fetch_model(path);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->animations()->size(), 5u);
     // Asking again changes nothing: the cache holds it for the run.
     EXPECT_TRUE(loader.request(path));
-    EXPECT_EQ(loader.status(path), LoadStatus::LOADED);
+    EXPECT_EQ(loader.status(path), ResourceStatus::LOADED);
     EXPECT_EQ(loader.load_model(path), model);
     EXPECT_EQ(loader.fetch_texture(path), nullptr);
 }
@@ -79,14 +79,14 @@ TEST_P(ResourceLoaderTest, MissingAndCorruptFilesReportFailed) {
     EXPECT_TRUE(loader.request(corrupt));
     EXPECT_GE(frames_until_done(tree, loader, missing), 1);
     EXPECT_GE(frames_until_done(tree, loader, corrupt), 0);
-    EXPECT_EQ(loader.status(missing), LoadStatus::FAILED);
+    EXPECT_EQ(loader.status(missing), ResourceStatus::FAILED);
     EXPECT_EQ(loader.error(missing), "missing");
-    EXPECT_EQ(loader.status(corrupt), LoadStatus::FAILED);
+    EXPECT_EQ(loader.status(corrupt), ResourceStatus::FAILED);
     EXPECT_EQ(loader.fetch_model(missing), nullptr);
     EXPECT_NE(logged_.find("[assets] " + missing), std::string::npos);
     // A kind of file the loader does not read is refused outright.
     EXPECT_FALSE(loader.request(folder_ + "/notes.txt"));
-    EXPECT_EQ(loader.status(folder_ + "/notes.txt"), LoadStatus::INVALID);
+    EXPECT_EQ(loader.status(folder_ + "/notes.txt"), ResourceStatus::INVALID);
 }
 
 TEST_P(ResourceLoaderTest, TexturesLoadInTheBackgroundToo) {

@@ -13,7 +13,7 @@
 using engine::Array;
 using engine::ConfigFile;
 using engine::Dictionary;
-using engine::LoadStatus;
+using engine::ConfigStatus;
 using engine::Variant;
 
 namespace {
@@ -63,7 +63,7 @@ TEST_F(ConfigFileTest, NestedRecordSurvivesSaveThenLoadWithTypesAndOrder) {
     const ConfigFile saved = sample();
     ASSERT_TRUE(saved.save(at("ranch.cfg")));
     ConfigFile loaded;
-    ASSERT_EQ(loaded.load(at("ranch.cfg")), LoadStatus::OK);
+    ASSERT_EQ(loaded.load(at("ranch.cfg")), ConfigStatus::OK);
 
     EXPECT_EQ(loaded.sections(), (std::vector<std::string>{"ranch", "options"}));
     EXPECT_EQ(loaded.keys("ranch"),
@@ -97,12 +97,12 @@ TEST_F(ConfigFileTest, InterruptedSaveKeepsOldFile) {
     ASSERT_TRUE(engine::read_file(at("ranch.cfg"), text));
     EXPECT_EQ(text, old_text);
     ConfigFile loaded;
-    ASSERT_EQ(loaded.load(at("ranch.cfg")), LoadStatus::OK);
+    ASSERT_EQ(loaded.load(at("ranch.cfg")), ConfigStatus::OK);
     EXPECT_EQ(loaded.get("ranch", "money"), Variant(500));
 
     engine::set_save_write_hook(nullptr);   // the next save replaces the half-written temporary file too
     ASSERT_TRUE(newer.save(at("ranch.cfg")));
-    ASSERT_EQ(loaded.load(at("ranch.cfg")), LoadStatus::OK);
+    ASSERT_EQ(loaded.load(at("ranch.cfg")), ConfigStatus::OK);
     EXPECT_EQ(loaded.get("ranch", "money"), Variant(123456));
 }
 
@@ -114,7 +114,7 @@ TEST_F(ConfigFileTest, SaveIntoMissingFolderFailsCleanly) {
 
 TEST_F(ConfigFileTest, CorruptFileIsAParseFailureNotAnEmptySuccess) {
     ConfigFile file;
-    EXPECT_EQ(file.load(at("absent.cfg")), LoadStatus::MISSING);
+    EXPECT_EQ(file.load(at("absent.cfg")), ConfigStatus::MISSING);
     EXPECT_TRUE(logged_.empty());
 
     struct Case { std::string text; std::string line; };
@@ -131,7 +131,7 @@ TEST_F(ConfigFileTest, CorruptFileIsAParseFailureNotAnEmptySuccess) {
         ASSERT_TRUE(engine::write_file(at("corrupt.cfg"), c.text));
         ConfigFile loaded = sample();
         logged_.clear();
-        EXPECT_EQ(loaded.load(at("corrupt.cfg")), LoadStatus::CORRUPT);
+        EXPECT_EQ(loaded.load(at("corrupt.cfg")), ConfigStatus::CORRUPT);
         ASSERT_EQ(logged_.size(), 1u);
         EXPECT_EQ(logged_[0].rfind("[config] ", 0), 0u);
         EXPECT_NE(logged_[0].find(c.line + " "), std::string::npos) << logged_[0];

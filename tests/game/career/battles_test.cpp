@@ -57,7 +57,7 @@ protected:
 
     int64_t saved_money() const {
         engine::ConfigFile file;
-        EXPECT_EQ(file.load(save_path_), engine::LoadStatus::OK);
+        EXPECT_EQ(file.load(save_path_), engine::ConfigStatus::OK);
         return file.get("ranch", "money").to_int();
     }
 

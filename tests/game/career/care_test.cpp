@@ -463,7 +463,7 @@ TEST_F(NapTest, ANapSurvivesTheProgramsEnd) {
     EXPECT_EQ(state_->saves, 1);
 
     career_test::TestGameState reloaded;
-    ASSERT_EQ(reloaded.load_game(), engine::LoadStatus::OK);
+    ASSERT_EQ(reloaded.load_game(), engine::ConfigStatus::OK);
     EXPECT_TRUE(reloaded.is_resting());
     clock_.advance_seconds(100.0);
     EXPECT_EQ(reloaded.rest_seconds(), 130);

@@ -250,7 +250,7 @@ TEST_F(CareerTest, AdoptMakesACatalogueSpeciesActiveAndSaves) {
     EXPECT_EQ(state.clock_day, GameState::local_day());
     EXPECT_EQ(state.saves, 1);
     TestGameState reloaded;
-    EXPECT_EQ(reloaded.load_game(), engine::LoadStatus::OK);
+    EXPECT_EQ(reloaded.load_game(), engine::ConfigStatus::OK);
     EXPECT_EQ(reloaded.species, "mossback");
     EXPECT_EQ(reloaded.individual_id, state.individual_id);
 }

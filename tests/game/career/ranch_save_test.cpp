@@ -18,7 +18,7 @@ using career_test::CareerTest;
 using career_test::TestGameState;
 using engine::Array;
 using engine::Dictionary;
-using engine::LoadStatus;
+using engine::ConfigStatus;
 using engine::Variant;
 using vostrel::SAVE_KEYS;
 
@@ -35,7 +35,7 @@ void write_ranch(const std::string& path, const Dictionary& keys) {
 // Rewrites some keys of an existing save, keeping the others and their order.
 void patch_ranch(const std::string& path, const Dictionary& keys) {
     engine::ConfigFile file;
-    ASSERT_EQ(file.load(path), LoadStatus::OK);
+    ASSERT_EQ(file.load(path), ConfigStatus::OK);
     for (const auto& [key, value] : keys) file.set(SECTION, key.to_string(), value);
     ASSERT_TRUE(file.save(path));
 }
@@ -151,13 +151,13 @@ TEST_F(CareerTest, EverySavedFieldRoundTripsWithItsType) {
     ASSERT_TRUE(original.save_game());
 
     engine::ConfigFile file;
-    ASSERT_EQ(file.load(save_path_), LoadStatus::OK);
+    ASSERT_EQ(file.load(save_path_), ConfigStatus::OK);
     EXPECT_EQ(file.sections(), std::vector<std::string>{SECTION});
     EXPECT_EQ(file.keys(SECTION), save_keys());
     EXPECT_EQ(file.get(SECTION, "lifecycle_version"), Variant(int64_t{5}));
 
     TestGameState loaded;
-    ASSERT_EQ(loaded.load_game(), LoadStatus::OK);
+    ASSERT_EQ(loaded.load_game(), ConfigStatus::OK);
     for (std::string_view key : SAVE_KEYS) {
         if (key == "lifecycle_version") continue;
         EXPECT_EQ(loaded.field(key), original.field(key)) << key;
@@ -168,7 +168,7 @@ TEST_F(CareerTest, EverySavedFieldRoundTripsWithItsType) {
 
 TEST_F(CareerTest, AFirstRunHasANewCareerAndWritesNothing) {
     TestGameState state;
-    EXPECT_EQ(state.load_game(), LoadStatus::MISSING);
+    EXPECT_EQ(state.load_game(), ConfigStatus::MISSING);
     EXPECT_EQ(state.species, "");
     EXPECT_EQ(state.money, 500);
     EXPECT_EQ(Variant(state.discs_owned), Variant(Array{"mid"}));
@@ -292,7 +292,7 @@ TEST_F(CareerTest, MissingKeysTakeTheirDefaultsAndValuesAreCleaned) {
         engine::ScriptedRng script({0});  // the version-4 step rolls one natural life
         engine::ScopedRng scoped(script);
         TestGameState state;
-        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        ASSERT_EQ(state.load_game(), ConfigStatus::OK);
         script.expect_exhausted();
         EXPECT_EQ(state.saves, 0);
         for (const auto& [key, value] : c.want) {
@@ -320,7 +320,7 @@ TEST_F(CareerTest, HostileNestedValuesLoadWithoutHarm) {
          {"provenance", Array{1, Array{}, "x"}},
          {"story_flags", Dictionary{{"best_belt", "nine"}, {"coppershade_unlocked", Array{}}}}});
     TestGameState state;
-    ASSERT_EQ(state.load_game(), LoadStatus::OK);
+    ASSERT_EQ(state.load_game(), ConfigStatus::OK);
     EXPECT_EQ(state.species, "cairn");
     ASSERT_EQ(state.retired_monsters.size(), 2u);  // the removed species went to the archive
     EXPECT_EQ(state.removed_monsters.size(), 2u);
@@ -334,7 +334,7 @@ TEST_F(CareerTest, LoadingIntoAUsedObjectStartsFromTheNewCareerValues) {
     state.story_flags.set("pim_met", true);
     state.retired_monsters.push_back(Dictionary{{"species", "hare"}});
     state.pending_battle = Dictionary{{"kind", "prize"}};
-    ASSERT_EQ(state.load_game(), LoadStatus::OK);
+    ASSERT_EQ(state.load_game(), ConfigStatus::OK);
     EXPECT_EQ(state.money, 500);
     EXPECT_TRUE(state.story_flags.empty());
     EXPECT_TRUE(state.retired_monsters.empty());
@@ -343,10 +343,10 @@ TEST_F(CareerTest, LoadingIntoAUsedObjectStartsFromTheNewCareerValues) {
     // A missing or unreadable file changes nothing in memory.
     state.money = 777;
     engine::remove_file(save_path_);
-    EXPECT_EQ(state.load_game(), LoadStatus::MISSING);
+    EXPECT_EQ(state.load_game(), ConfigStatus::MISSING);
     EXPECT_EQ(state.money, 777);
     ASSERT_TRUE(engine::write_file(save_path_, "[ranch]\nmoney=\"unterminated\n"));
-    EXPECT_EQ(state.load_game(), LoadStatus::CORRUPT);
+    EXPECT_EQ(state.load_game(), ConfigStatus::CORRUPT);
     EXPECT_EQ(state.money, 777);
 }
 
@@ -379,7 +379,7 @@ TEST_F(CareerTest, AnUnreadableSaveIsKeptAsideAndANewCareerBegins) {
         warnings_.clear();
         capture_warnings();
         TestGameState state;
-        EXPECT_EQ(state.load_game(), LoadStatus::CORRUPT);
+        EXPECT_EQ(state.load_game(), ConfigStatus::CORRUPT);
         EXPECT_EQ(file_text(save_path_ + ".unreadable"), c.text);
         EXPECT_FALSE(engine::file_exists(save_path_));
         EXPECT_TRUE(warned("cannot be read; kept it as " + save_path_ + ".unreadable"));
@@ -406,7 +406,7 @@ TEST_F(CareerTest, AnUnreadableSaveThatCannotBeMovedIsNeverOverwritten) {
     capture_warnings();
     TestGameState state;
     state.fail_suffix = ".unreadable";
-    EXPECT_EQ(state.load_game(), LoadStatus::CORRUPT);
+    EXPECT_EQ(state.load_game(), ConfigStatus::CORRUPT);
     state.adopt("hare");
     EXPECT_FALSE(state.save_game());
     EXPECT_EQ(file_text(save_path_), "[ranch]\nmoney=\"torn");
@@ -486,7 +486,7 @@ TEST_F(CareerTest, OlderVersionsMigrateWithTheirBackupsAndSaves) {
                                                  : std::vector<engine::ScriptedValue>{});
         engine::ScopedRng scoped(script);
         TestGameState state;
-        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        ASSERT_EQ(state.load_game(), ConfigStatus::OK);
         script.expect_exhausted();
 
         EXPECT_EQ(state.saves, c.saves);
@@ -498,7 +498,7 @@ TEST_F(CareerTest, OlderVersionsMigrateWithTheirBackupsAndSaves) {
         }
         if (c.back_pasture_backup) {
             engine::ConfigFile backup;
-            ASSERT_EQ(backup.load(save_path_ + ".before-back-pasture"), LoadStatus::OK);
+            ASSERT_EQ(backup.load(save_path_ + ".before-back-pasture"), ConfigStatus::OK);
             EXPECT_EQ(backup.get(SECTION, "age_weeks"), Variant(500));
             EXPECT_EQ(backup.has(SECTION, "lifecycle_version"), c.version != 1);
         }
@@ -563,7 +563,7 @@ TEST_F(CareerTest, MigratedLifeSpansKeepRoomForOldMonsters) {
         engine::ScriptedRng script({0});
         engine::ScopedRng scoped(script);
         TestGameState state;
-        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        ASSERT_EQ(state.load_game(), ConfigStatus::OK);
         script.expect_exhausted();
         EXPECT_EQ(state.lifespan_weeks, c.want_lifespan);
         EXPECT_EQ(state.lifespan_base_days, 1825);
@@ -581,7 +581,7 @@ TEST_F(CareerTest, BackupsAreWrittenOnlyOnce) {
     EXPECT_EQ(second.money, 222);
     EXPECT_EQ(file_text(save_path_ + ".before-long-life"), first);
     engine::ConfigFile backup;
-    ASSERT_EQ(backup.load(save_path_ + ".before-back-pasture"), LoadStatus::OK);
+    ASSERT_EQ(backup.load(save_path_ + ".before-back-pasture"), ConfigStatus::OK);
     EXPECT_EQ(backup.get(SECTION, "money"), Variant(111));
     for (const std::string& path : second.written) EXPECT_EQ(path, save_path_);
 }
@@ -621,7 +621,7 @@ TEST_F(CareerTest, RemovedSpeciesAreArchivedAndAValidBackupTakesOver) {
         const std::string original = file_text(save_path_);
         TestGameState state;
         state.cup = Dictionary{{"round", 1}};
-        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        ASSERT_EQ(state.load_game(), ConfigStatus::OK);
 
         std::vector<std::string> sources, ids;
         for (const Variant& row : state.removed_monsters) {
@@ -646,7 +646,7 @@ TEST_F(CareerTest, RemovedSpeciesAreArchivedAndAValidBackupTakesOver) {
         }
         EXPECT_EQ(state.saves, 1);
         engine::ConfigFile backup;
-        ASSERT_EQ(backup.load(save_path_ + ".before-roster-removal"), LoadStatus::OK);
+        ASSERT_EQ(backup.load(save_path_ + ".before-roster-removal"), ConfigStatus::OK);
         EXPECT_EQ(backup.get(SECTION, "species"), Variant("seraph"));
         EXPECT_NE(file_text(save_path_), original);
     }
@@ -662,7 +662,7 @@ TEST_F(CareerTest, AnUnwritableRosterBackupWarnsAndTheArchiveGoesOn) {
     capture_warnings();
     TestGameState state;
     state.fail_suffix = ".before-roster-removal";
-    ASSERT_EQ(state.load_game(), LoadStatus::OK);
+    ASSERT_EQ(state.load_game(), ConfigStatus::OK);
     EXPECT_TRUE(
         warned("Could not write the roster backup; removed individuals remain archived in the save."));
     EXPECT_EQ(state.species, "");
@@ -698,7 +698,7 @@ TEST_F(CareerTest, TheAgeSwitchCanMakeEvenAnImmortalSayFarewell) {
         warnings_.clear();
         capture_warnings();
         TestGameState state;
-        ASSERT_EQ(state.load_game(), LoadStatus::OK);
+        ASSERT_EQ(state.load_game(), ConfigStatus::OK);
         EXPECT_EQ(state.age_weeks, c.age);
         EXPECT_EQ(state.pending_farewell, c.farewell);
         EXPECT_EQ(state.saves, 0);

@@ -174,7 +174,7 @@ TEST_F(SchoolTest, AWeekTiresTheMonsterAndStaysLearnedAfterAReload) {
     EXPECT_DOUBLE_EQ(s.stress, 22.0);
 
     career_test::TestGameState reloaded;
-    ASSERT_EQ(reloaded.load_game(), engine::LoadStatus::OK);
+    ASSERT_EQ(reloaded.load_game(), engine::ConfigStatus::OK);
     EXPECT_EQ(reloaded.learned_moves, (Dictionary{{1, school_technique_record(1)}}));
 }
 
