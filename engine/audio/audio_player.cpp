@@ -58,7 +58,7 @@ void AudioServer::attach(SceneTree& tree) {
         [this](double, double real_delta) {
             if (SceneTree* t = tree_.get(); t != nullptr && t->root() != nullptr) update(*t->root(), real_delta);
         },
-        50, this);
+        stage_order::AUDIO_MIX, this);
 }
 
 // ---- flat ----

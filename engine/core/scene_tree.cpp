@@ -479,6 +479,28 @@ std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) {
     return members;
 }
 
+// ---- services ----
+
+void SceneTree::set_service_slot(const void* key, Object* object) {
+    for (auto it = services_.begin(); it != services_.end(); ++it) {
+        if (it->key != key) continue;
+        if (object == nullptr) {
+            services_.erase(it);
+        } else {
+            it->object = object;
+            it->id = object->object_id();
+        }
+        return;
+    }
+    if (object != nullptr) services_.push_back({key, object, object->object_id()});
+}
+
+Object* SceneTree::service_slot(const void* key) const {
+    for (const Service& service : services_)
+        if (service.key == key) return object_from_id(service.id) == service.object ? service.object : nullptr;
+    return nullptr;
+}
+
 // ---- scenes ----
 
 Node* SceneTree::current_scene() const { return static_cast<Node*>(object_from_id(current_scene_)); }

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/frame_stage.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/object.hpp"
 
@@ -24,14 +26,6 @@ class Timer;
 class TimerHandle;
 class Tween;
 class TweenHandle;
-
-// Points in the frame where other engine modules hook in.
-enum class FrameStage {
-    INPUT,           // before process
-    ANIMATION,       // after process: animation players
-    BONE_MODIFIERS,  // after animation: bone poses adjusted on top of the clips
-    DRAW,            // last, after frees and a scene change
-};
 
 using HookId = uint64_t;
 using StageHook = std::function<void(double game_delta, double real_delta)>;
@@ -65,7 +59,8 @@ public:
     bool is_paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
 
-    // Runs hook at its stage every frame, lower order first, until removed or until owner is gone.
+    // Runs hook at its stage every frame, lower order first (see stage_order), until removed or until
+    // owner is gone.
     HookId add_stage_hook(FrameStage stage, StageHook hook, int order = 0, const Object* owner = nullptr);
     void remove_stage_hook(HookId id);
 
@@ -100,6 +95,20 @@ public:
             Node& node = *members[i];
             if (node.tree() == this && node.is_in_group(group)) fn(node);
         }
+    }
+
+    // ---- per-tree services ----
+    // The one object of its kind that serves this tree (its input router, its interface, its main view),
+    // found by type. The tree does not own it and forgets it once it dies; nullptr empties the slot.
+    template <typename T>
+        requires std::is_base_of_v<Object, T>
+    void set_service(T* service) {
+        set_service_slot(service_key<T>(), service);
+    }
+    template <typename T>
+        requires std::is_base_of_v<Object, T>
+    T* service() const {
+        return static_cast<T*>(service_slot(service_key<T>()));
     }
 
     // ---- quitting ----
@@ -143,6 +152,11 @@ private:
         ObjectId owner;
         std::function<void()> fn;
     };
+    struct Service {
+        const void* key;
+        Object* object;
+        ObjectId id;
+    };
     struct Hook {
         HookId id;
         int order;
@@ -155,6 +169,14 @@ private:
         bool running = false;
         bool has_dead = false;
     };
+
+    template <typename T>
+    static const void* service_key() {
+        static const char key = 0;  // one address per service type
+        return &key;
+    }
+    void set_service_slot(const void* key, Object* object);
+    Object* service_slot(const void* key) const;
 
     // ---- tree membership (called by Node) ----
     void enter_branch(Node& node);
@@ -230,6 +252,7 @@ private:
 
     std::vector<ObjectId> free_queue_;
 
+    std::vector<Service> services_;
     HookList hooks_[4];
     HookId next_hook_id_ = 1;
 

@@ -27,7 +27,7 @@ const char* delivery_name(bool unreliable) {
 Multiplayer::Multiplayer(SceneTree& tree, MultiplayerSettings settings)
     : tree_(&tree), settings_(std::move(settings)) {
     tree.add_stage_hook(
-        FrameStage::INPUT, [this](double, double real_delta) { poll(real_delta); }, 0, this);
+        FrameStage::INPUT, [this](double, double real_delta) { poll(real_delta); }, stage_order::NETWORK, this);
 }
 
 Multiplayer::~Multiplayer() {

@@ -9,11 +9,6 @@ namespace engine {
 
 namespace {
 
-std::vector<std::pair<const SceneTree*, InputRouter*>>& routers() {
-    static std::vector<std::pair<const SceneTree*, InputRouter*>> list;
-    return list;
-}
-
 // The nodes of the tree that implement Handler, in reverse pre-order, as weak handles: a handler may
 // free others while the event is routed.
 template <typename Handler>
@@ -29,27 +24,23 @@ std::vector<Weak<Node>> handlers_of(Node& root) {
 }  // namespace
 
 InputRouter::InputRouter(SceneTree& tree) : tree_(&tree) {
-    routers().emplace_back(&tree, this);
-    input_hook_ = tree.add_stage_hook(FrameStage::INPUT, [this](double, double) { route_queued(); }, 0, this);
-    // Presses routed from the next frame on are that frame's "just pressed".
-    draw_hook_ = tree.add_stage_hook(FrameStage::DRAW, [this](double, double) { input_.end_frame(); }, 1000, this);
+    tree.set_service<InputRouter>(this);
+    input_hook_ = tree.add_stage_hook(FrameStage::INPUT, [this](double, double) { route_queued(); },
+                                       stage_order::INPUT_ROUTING, this);
+    draw_hook_ = tree.add_stage_hook(FrameStage::DRAW, [this](double, double) { input_.end_frame(); },
+                                     stage_order::INPUT_FRAME_END, this);
 }
 
 InputRouter::~InputRouter() {
-    auto& list = routers();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& entry) { return entry.second == this; }),
-               list.end());
     if (SceneTree* tree = tree_.get()) {
+        if (tree->service<InputRouter>() == this) tree->set_service<InputRouter>(nullptr);
         tree->remove_stage_hook(input_hook_);
         tree->remove_stage_hook(draw_hook_);
     }
 }
 
 InputRouter* InputRouter::of(const SceneTree* tree) {
-    if (tree == nullptr) return nullptr;
-    for (const auto& entry : routers())
-        if (entry.first == tree) return entry.second;
-    return nullptr;
+    return tree != nullptr ? tree->service<InputRouter>() : nullptr;
 }
 
 void InputRouter::route_queued() {

@@ -236,7 +236,7 @@ void AnimationPlayer::advance(double delta) {
 
 void AnimationPlayer::enter_tree() {
     hook_ = tree()->add_stage_hook(
-        FrameStage::ANIMATION, [this](double delta, double) { advance(delta); }, 0, this);
+        FrameStage::ANIMATION, [this](double delta, double) { advance(delta); }, stage_order::ANIMATION_PLAYERS, this);
 }
 
 void AnimationPlayer::exit_tree() {

@@ -1,7 +1,6 @@
 #include "engine/scene3d/skeleton3d.hpp"
 
 #include <algorithm>
-#include <climits>
 
 #include "engine/scene3d/bone_attachment3d.hpp"
 
@@ -194,11 +193,12 @@ void Skeleton3D::force_update_all_bone_transforms() {
 void Skeleton3D::enter_tree() {
     SceneTree* t = tree();
     begin_hook_ = t->add_stage_hook(
-        FrameStage::BONE_MODIFIERS, [this](double delta, double) { begin_modifiers(delta); }, INT_MIN, this);
+        FrameStage::BONE_MODIFIERS, [this](double delta, double) { begin_modifiers(delta); },
+        stage_order::SKELETON_BEGIN, this);
     end_hook_ = t->add_stage_hook(
-        FrameStage::BONE_MODIFIERS, [this](double, double) { end_modifiers(); }, INT_MAX, this);
+        FrameStage::BONE_MODIFIERS, [this](double, double) { end_modifiers(); }, stage_order::SKELETON_END, this);
     restore_hook_ = t->add_stage_hook(
-        FrameStage::DRAW, [this](double, double) { restore_after_draw(); }, INT_MAX, this);
+        FrameStage::DRAW, [this](double, double) { restore_after_draw(); }, stage_order::SKELETON_RESTORE, this);
 }
 
 void Skeleton3D::exit_tree() {

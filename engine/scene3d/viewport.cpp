@@ -10,16 +10,6 @@ namespace engine {
 
 namespace {
 
-struct MainView {
-    const SceneTree* tree;
-    Viewport* view;
-};
-
-std::vector<MainView>& main_views() {
-    static std::vector<MainView> views;
-    return views;
-}
-
 // Calls visit on each node of the world under `node` (not `node` itself), skipping the inside of other
 // views: the world of an off-screen view is its own.
 template <typename F>
@@ -50,12 +40,7 @@ void collect_branch(const Node& node, const Transform3D& parent_global, bool par
 
 Viewport::Viewport(std::string name) : Node(std::move(name)) {}
 
-Viewport::~Viewport() {
-    auto& views = main_views();
-    for (size_t i = 0; i < views.size(); ++i) {
-        if (views[i].view == this) views.erase(views.begin() + static_cast<std::ptrdiff_t>(i--));
-    }
-}
+Viewport::~Viewport() = default;
 
 Viewport* Viewport::of(const Node* node) {
     if (node == nullptr) return nullptr;
@@ -69,11 +54,8 @@ Viewport* Viewport::of(const Node* node) {
 }
 
 Viewport* Viewport::main_of(const SceneTree* tree) {
-    if (tree == nullptr) return nullptr;
-    for (const MainView& m : main_views()) {
-        if (m.tree == tree) return m.view;
-    }
-    return nullptr;
+    // The tree's Viewport service is its main view.
+    return tree != nullptr ? tree->service<Viewport>() : nullptr;
 }
 
 void Viewport::set_main(bool main) {
@@ -85,15 +67,12 @@ void Viewport::set_main(bool main) {
 
 void Viewport::enter_tree() {
     if (!main_) return;
-    main_views().push_back(MainView{tree(), this});
-    draw_hook_ = tree()->add_stage_hook(FrameStage::DRAW, [this](double, double) { draw(); }, 0, this);
+    tree()->set_service<Viewport>(this);
+    draw_hook_ = tree()->add_stage_hook(FrameStage::DRAW, [this](double, double) { draw(); }, stage_order::VIEWS, this);
 }
 
 void Viewport::exit_tree() {
-    auto& views = main_views();
-    for (size_t i = 0; i < views.size(); ++i) {
-        if (views[i].view == this) views.erase(views.begin() + static_cast<std::ptrdiff_t>(i--));
-    }
+    if (tree() != nullptr && tree()->service<Viewport>() == this) tree()->set_service<Viewport>(nullptr);
     if (draw_hook_ != 0 && tree() != nullptr) tree()->remove_stage_hook(draw_hook_);
     draw_hook_ = 0;
 }

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int TOOLTIP_FONT_SIZE = 14;
 
-std::vector<std::pair<const SceneTree*, Gui*>>& guis() {
-    static std::vector<std::pair<const SceneTree*, Gui*>> list;
-    return list;
-}
-
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 int layer_of(const Node& node) {
@@ -49,27 +44,22 @@ bool is_same_or_ancestor(const Node* ancestor, const Node* node) {
 }
 
 Gui::Gui(SceneTree& tree, Vector2 viewport_size) : tree_(&tree), viewport_size_(viewport_size) {
-    guis().emplace_back(&tree, this);
+    tree.set_service<Gui>(this);
     if (InputRouter* router = InputRouter::of(&tree)) router->set_interface(this);
-    draw_hook_ = tree.add_stage_hook(FrameStage::DRAW, [this](double, double real_delta) { frame(real_delta); }, -100,
-                                     this);
+    draw_hook_ = tree.add_stage_hook(FrameStage::DRAW, [this](double, double real_delta) { frame(real_delta); },
+                                     stage_order::INTERFACE_LAYOUT, this);
 }
 
 Gui::~Gui() {
-    auto& list = guis();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& entry) { return entry.second == this; }),
-               list.end());
     if (SceneTree* tree = tree_.get()) {
+        if (tree->service<Gui>() == this) tree->set_service<Gui>(nullptr);
         tree->remove_stage_hook(draw_hook_);
         if (InputRouter* router = InputRouter::of(tree)) router->set_interface(nullptr);
     }
 }
 
 Gui* Gui::of(const SceneTree* tree) {
-    if (tree == nullptr) return nullptr;
-    for (const auto& entry : guis())
-        if (entry.first == tree) return entry.second;
-    return nullptr;
+    return tree != nullptr ? tree->service<Gui>() : nullptr;
 }
 
 // ---- layout and drawing ----
