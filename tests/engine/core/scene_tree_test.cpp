@@ -291,6 +291,28 @@ TEST(SceneTree, QuitRecordsTheExitCode) {
     EXPECT_EQ(tree.exit_code(), 3);
 }
 
+TEST(SceneTree, ServicesAreFoundPerTreeByTypeAndForgottenWhenTheyDie) {
+    struct Router : engine::Object {};
+    struct Interface : engine::Object {};
+    SceneTree a;
+    SceneTree b;
+    Router router_a;
+    auto router_b = std::make_unique<Router>();
+    Interface interface_a;
+    a.set_service(&router_a);
+    a.set_service(&interface_a);
+    b.set_service(router_b.get());
+    EXPECT_EQ(a.service<Router>(), &router_a);
+    EXPECT_EQ(a.service<Interface>(), &interface_a);
+    EXPECT_EQ(b.service<Router>(), router_b.get());
+    EXPECT_EQ(b.service<Interface>(), nullptr);
+    router_b.reset();
+    EXPECT_EQ(b.service<Router>(), nullptr);
+    a.set_service<Router>(nullptr);
+    EXPECT_EQ(a.service<Router>(), nullptr);
+    EXPECT_EQ(a.service<Interface>(), &interface_a);
+}
+
 // ---- pause and process modes ----
 
 TEST(SceneTree, APausedTreeRunsOnlyTheNodesWhoseModeAllowsIt) {
