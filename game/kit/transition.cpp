@@ -18,6 +18,7 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/canvas_layer.hpp"
 #include "engine/ui/picture_rects.hpp"
+#include "game/career/game_state.hpp"
 #include "game/career/species.hpp"
 
 namespace vostrel {
@@ -198,7 +199,7 @@ std::vector<std::string> Transition::request_preloads(const SceneRegistry::Entry
 bool Transition::is_loading(const std::vector<std::string>& paths) const {
     if (loader_ == nullptr) return false;
     for (const std::string& path : paths)
-        if (loader_->status(path) == engine::LoadStatus::IN_PROGRESS) return true;
+        if (loader_->status(path) == engine::ResourceStatus::IN_PROGRESS) return true;
     return false;
 }
 
@@ -314,9 +315,8 @@ std::vector<std::string> Transition::warm_up_list(bool web, int64_t barn_level, 
 
 void Transition::warm_up() {
     if (loader_ == nullptr || is_set("VOSTREL_NO_WARM")) return;
-    const WarmUpCareer career = warm_up_career(state_);
-    const int64_t barn_level = career.barn_level;
-    const std::string species = career.species;
+    const int64_t barn_level = state_ != nullptr ? state_->barn_level : 1;
+    const std::string species = state_ != nullptr ? state_->species : "";
     engine::ResourceLoader& loader = *loader_;
     for (const std::string& path :
          warm_up_list(web_, barn_level, species, [&loader](const std::string& p) { return loader.exists(p); }))
@@ -343,12 +343,12 @@ void Transition::collect() {
     const int64_t pass_start = now_ms();
     std::vector<std::string> still;
     for (const std::string& path : pending_) {
-        const engine::LoadStatus status = loader_->status(path);
-        if (status == engine::LoadStatus::IN_PROGRESS) {
+        const engine::ResourceStatus status = loader_->status(path);
+        if (status == engine::ResourceStatus::IN_PROGRESS) {
             still.push_back(path);
             continue;
         }
-        if (status != engine::LoadStatus::LOADED) continue;
+        if (status != engine::ResourceStatus::LOADED) continue;
         const int64_t fetch_start = now_ms();
         Held held{loader_->fetch_model(path), loader_->fetch_texture(path)};
         if (held.model != nullptr || held.texture != nullptr) held_[path] = std::move(held);

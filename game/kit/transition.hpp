@@ -52,15 +52,6 @@ struct DiagSwitches {
 // desktop but not on the web, where it is the page's query string; profiling makes it on everywhere.
 DiagSwitches parse_diag(std::string_view raw, bool web, bool profile);
 
-// What the web warm-up reads of the career (barn level 1 and no species without one). Kept in its own
-// file, transition_career.cpp, because the career's save header and the resource loader's header do not
-// yet build in one file (both name an enumeration LoadStatus).
-struct WarmUpCareer {
-    int64_t barn_level = 1;
-    std::string species;
-};
-WarmUpCareer warm_up_career(const GameState* state);
-
 class Transition : public engine::Node {
 public:
     // The ranch models warmed first on the desktop, in order.

@@ -494,7 +494,7 @@ TEST_F(WarmUpTest, NoWarmRequestsNothing) {
     tree.step(FRAME);
     EXPECT_TRUE(transition->pending().empty());
     EXPECT_FALSE(transition->is_held("assets/ranch/barn_1.glb"));
-    EXPECT_EQ(loader.status("assets/ranch/barn_1.glb"), engine::LoadStatus::INVALID);
+    EXPECT_EQ(loader.status("assets/ranch/barn_1.glb"), engine::ResourceStatus::INVALID);
 }
 
 }  // namespace
