@@ -128,11 +128,10 @@ Transition::Transition() : engine::Node("Transition"), web_(engine::has_feature(
 Transition::~Transition() = default;
 
 Transition* Transition::of(const engine::SceneTree* tree) {
-    if (tree == nullptr || tree->root() == nullptr) return nullptr;
-    for (engine::Node* child : tree->root()->children())
-        if (auto* transition = dynamic_cast<Transition*>(child)) return transition;
-    return nullptr;
+    return tree != nullptr ? tree->service<Transition>() : nullptr;
 }
+
+void Transition::enter_tree() { tree()->set_service<Transition>(this); }
 
 void Transition::start(engine::ResourceLoader& loader, const GameState* state) {
     loader_ = &loader;

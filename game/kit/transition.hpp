@@ -120,6 +120,7 @@ public:
     const DiagSwitches& diag();
 
 protected:
+    void enter_tree() override;
     void process(double delta) override;
 
 private:
