@@ -1,0 +1,7 @@
+#include "tools/assetgen/recipes.hpp"
+
+namespace assetgen {
+
+void add_lamp_poses(AssetSet&) {}
+
+}  // namespace assetgen

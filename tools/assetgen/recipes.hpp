@@ -1,0 +1,16 @@
+// The recipe groups: each adds its files to the set. One group per file of recipes.
+#pragma once
+
+#include "tools/assetgen/asset_set.hpp"
+
+namespace assetgen {
+
+void add_monsters(AssetSet& set);        // species_*.cpp: the 25 monsters, their sidecars, the door boot
+void add_lamp_poses(AssetSet& set);      // lamp_poses.cpp
+void add_town(AssetSet& set);            // town.cpp
+void add_props(AssetSet& set);           // props.cpp: food truck, ranch cat, dishes
+void add_textures(AssetSet& set);        // textures.cpp: meadow, drink labels
+void add_portraits(AssetSet& set);       // portraits.cpp
+void add_sounds(AssetSet& set);          // sounds.cpp
+
+}  // namespace assetgen
