@@ -3,6 +3,7 @@
 // contract, not from the generator, so that the two are checked against each other.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct SpeciesSpec {
     int max_surfaces = 4;
     bool sidecar = false;
 };
+
+// Test names and failure lines show the species id, not the record's bytes.
+inline void PrintTo(const SpeciesSpec& spec, std::ostream* out) {
+    *out << spec.id;
+}
 
 const std::vector<SpeciesSpec>& species_specs();
 std::string generated_assets_dir();
