@@ -4,6 +4,7 @@
 
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/main_loop.hpp"
+#include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/career/game_state.hpp"
 #include "game/kit/scene_registry.hpp"
@@ -18,6 +19,8 @@ void register_scenes(vostrel::SceneRegistry& registry) { (void)registry; }
 }  // namespace
 
 int main() {
+    // First of all: a stop during the slow start-up is then clean, and a full disk fails a write, not us.
+    engine::install_signal_handlers();
     // Static: in the web build the main loop outlives main's stack. The loader is made before the tree so
     // that it outlives every node that holds what it loaded.
     static engine::ResourceLoader loader;

@@ -1,11 +1,6 @@
 #include "engine/core/config_file.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -15,11 +10,6 @@ namespace engine {
 
 namespace {
 
-SaveWriteHook& write_hook() {
-    static SaveWriteHook hook;
-    return hook;
-}
-
 std::string_view trim(std::string_view text) {
     const char* blanks = " \t\r";
     size_t first = text.find_first_not_of(blanks);
@@ -27,70 +17,15 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-std::string folder_of(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes the temporary file completely and durably, then renames it over the target.
-bool replace_file(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    size_t allowed = text.size();
-    if (write_hook()) allowed = std::min(write_hook()(text), text.size());
-    bool ok = write_all(fd, text.data(), allowed);
-    if (ok && allowed < text.size()) {
-        ::close(fd);   // interrupted on purpose: leave the partial file as a crash would
-        error = "write interrupted";
-        return false;
-    }
-    if (!ok) error = std::strerror(errno);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable; some file systems cannot sync a folder, which costs nothing but safety.
-    int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 }  // namespace
 
-void set_save_write_hook(SaveWriteHook hook) { write_hook() = std::move(hook); }
-
-ConfigStatus ConfigFile::load(const std::string& path) {
+ConfigStatus ConfigFile::load(const std::string& path, uint64_t max_bytes) {
+    const std::optional<uint64_t> size = file_size(path);
+    if (size && *size > max_bytes) {
+        log_warn("[config] {} holds {} bytes, more than the {} such a file may hold; not read", path, *size,
+                 max_bytes);
+        return ConfigStatus::CORRUPT;
+    }
     std::string text;
     if (!read_file(path, text)) {
         if (!file_exists(path)) return ConfigStatus::MISSING;
@@ -102,7 +37,7 @@ ConfigStatus ConfigFile::load(const std::string& path) {
 
 bool ConfigFile::save(const std::string& path) const {
     std::string error;
-    if (replace_file(path, to_text(), error)) return true;
+    if (replace_file(path, to_text(), &error)) return true;
     log_warn("[config] cannot save {}: {}", path, error);
     return false;
 }
@@ -142,6 +77,7 @@ bool ConfigFile::parse_from(std::string_view text, const std::string& origin) {
         }
     }
     sections_ = std::move(result.sections_);
+    index_ = std::move(result.index_);
     return true;
 }
 
@@ -167,16 +103,14 @@ std::string ConfigFile::to_text() const {
 }
 
 const ConfigFile::Section* ConfigFile::find_section(const std::string& name) const {
-    for (const Section& section : sections_)
-        if (section.name == name) return &section;
-    return nullptr;
+    const auto found = index_.find(name);
+    return found != index_.end() ? &sections_[found->second] : nullptr;
 }
 
 ConfigFile::Section& ConfigFile::section_for(const std::string& name) {
-    for (Section& section : sections_)
-        if (section.name == name) return section;
-    sections_.push_back(Section{name, Dictionary()});
-    return sections_.back();
+    const auto [found, added] = index_.emplace(name, sections_.size());
+    if (added) sections_.push_back(Section{name, Dictionary()});
+    return sections_[found->second];
 }
 
 Variant ConfigFile::get(const std::string& section, const std::string& key, const Variant& fallback) const {
@@ -196,19 +130,22 @@ bool ConfigFile::has(const std::string& section, const std::string& key) const {
 bool ConfigFile::has_section(const std::string& section) const { return find_section(section) != nullptr; }
 
 bool ConfigFile::erase(const std::string& section, const std::string& key) {
-    for (Section& candidate : sections_)
-        if (candidate.name == section) return candidate.values.erase(key);
-    return false;
+    const auto found = index_.find(section);
+    return found != index_.end() && sections_[found->second].values.erase(key);
 }
 
 bool ConfigFile::erase_section(const std::string& section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (it->name == section) {
-            sections_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto found = index_.find(section);
+    if (found == index_.end()) return false;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i) index_.emplace(sections_[i].name, i);
+    return true;
+}
+
+void ConfigFile::clear() {
+    sections_.clear();
+    index_.clear();
 }
 
 std::vector<std::string> ConfigFile::sections() const {

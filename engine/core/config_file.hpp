@@ -3,13 +3,14 @@
 //   version=5
 //   learned={1: "jab", 2: "hook"}
 // Saving goes through a temporary file beside the target that is flushed to disk and renamed over it, so a
-// crash or a full disk leaves the previous file whole.
+// crash or a full disk leaves the previous file whole (replace_file, files.hpp, with its test seam).
 #pragma once
 
-#include <functional>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/variant.hpp"
@@ -21,8 +22,9 @@ enum class ConfigStatus { OK, MISSING, CORRUPT };
 class ConfigFile {
 public:
     // MISSING when there is no such file; CORRUPT (with a "[config]" warning naming the line) when it does
-    // not parse or cannot be read. Anything but OK leaves the contents as they were.
-    ConfigStatus load(const std::string& path);
+    // not parse, cannot be read or is larger than max_bytes (then it is not read at all). Anything but OK
+    // leaves the contents as they were.
+    ConfigStatus load(const std::string& path, uint64_t max_bytes = std::numeric_limits<uint64_t>::max());
     // True only once the new file has fully replaced the old one.
     bool save(const std::string& path) const;
 
@@ -39,7 +41,7 @@ public:
     bool has_section(const std::string& section) const;
     bool erase(const std::string& section, const std::string& key);
     bool erase_section(const std::string& section);
-    void clear() { sections_.clear(); }
+    void clear();
 
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(const std::string& section) const;
@@ -55,12 +57,7 @@ private:
     Section& section_for(const std::string& name);
 
     std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> index_;  // section name to its place in sections_
 };
-
-// Test seam for interrupted saves: called with the bytes about to go into the temporary file, it answers how
-// many of them really get written. Fewer than all stops the save there, as a crash or a full disk would (no
-// rename, save() returns false). nullptr restores normal writing.
-using SaveWriteHook = std::function<size_t(std::string_view data)>;
-void set_save_write_hook(SaveWriteHook hook);
 
 }  // namespace engine

@@ -1,19 +1,15 @@
 #include "engine/core/main_loop.hpp"
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 #include "engine/core/log.hpp"
+#include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
 
 namespace engine {
 
 namespace {
-
-volatile std::sig_atomic_t stop_requested = 0;
-
-extern "C" void request_stop(int) { stop_requested = 1; }
 
 constexpr double LONGEST_STEP_SECONDS = 0.25;
 
@@ -21,16 +17,14 @@ constexpr double LONGEST_STEP_SECONDS = 0.25;
 
 int run_main_loop(SceneTree& tree, double frames_per_second) {
     using Clock = std::chrono::steady_clock;
-    stop_requested = 0;
-    auto previous_int = std::signal(SIGINT, request_stop);
-    auto previous_term = std::signal(SIGTERM, request_stop);
+    install_signal_handlers();  // main installs them first thing; a stop asked for since then counts
     if (!(frames_per_second > 0)) frames_per_second = 60.0;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frames_per_second));
 
     log_info("[core] main loop running at {} frames per second", frames_per_second);
     auto last = Clock::now();
     auto next = last;
-    while (stop_requested == 0 && !tree.is_quit_requested()) {
+    while (!stop_requested() && !tree.is_quit_requested()) {
         const auto now = Clock::now();
         double delta = std::chrono::duration<double>(now - last).count();
         if (delta > LONGEST_STEP_SECONDS) delta = LONGEST_STEP_SECONDS;
@@ -41,9 +35,9 @@ int run_main_loop(SceneTree& tree, double frames_per_second) {
         if (next < Clock::now()) next = Clock::now();
         std::this_thread::sleep_until(next);
     }
-    std::signal(SIGINT, previous_int);
-    std::signal(SIGTERM, previous_term);
-    const int code = stop_requested != 0 ? 0 : tree.exit_code();
+    const bool stopped = stop_requested();
+    clear_stop_request();
+    const int code = stopped ? 0 : tree.exit_code();
     log_info("[core] main loop stopped");
     return code;
 }

@@ -8,7 +8,8 @@ class SceneTree;
 
 // Runs frames_per_second frames a second, sleeping between them, each stepped with the real time since
 // the previous one (at most a quarter second, so a stall does not turn into one huge step). Returns the
-// exit code: 0 after a signal, else the one given to SceneTree::quit.
+// exit code: 0 after a signal (one that came before the call too: not a single frame runs then), else the
+// one given to SceneTree::quit.
 // In the web build the browser paces the frames and the call never returns (main's stack is dropped):
 // keep the tree in static or heap storage.
 int run_main_loop(SceneTree& tree, double frames_per_second = 60.0);

@@ -139,6 +139,40 @@ TEST_F(ConfigFileTest, CorruptFileIsAParseFailureNotAnEmptySuccess) {
     }
 }
 
+TEST_F(ConfigFileTest, AFileAboveTheSizeLimitIsCorruptAndNotRead) {
+    ASSERT_TRUE(sample().save(at("ranch.cfg")));
+    const uint64_t size = *engine::file_size(at("ranch.cfg"));
+    ConfigFile loaded;
+    loaded.set("kept", "x", 1);
+    EXPECT_EQ(loaded.load(at("ranch.cfg"), size - 1), LoadStatus::CORRUPT);
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_EQ(logged_[0].rfind("[config] ", 0), 0u);
+    EXPECT_EQ(loaded.sections(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(loaded.load(at("ranch.cfg"), size), LoadStatus::OK);
+    EXPECT_EQ(loaded.to_text(), sample().to_text());
+}
+
+// Sections are found by name through an index; repeated headers still gather into one section.
+TEST_F(ConfigFileTest, ManySectionsKeepTheirOrderAndRepeatedHeadersMerge) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "[s" + std::to_string(i) + "]\nv=" + std::to_string(i) + "\n";
+    text += "[s7]\nw=1\n";
+    ConfigFile file;
+    ASSERT_TRUE(file.parse(text));
+    const std::vector<std::string> names = file.sections();
+    ASSERT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names[2999], "s2999");
+    EXPECT_EQ(file.keys("s7"), (std::vector<std::string>{"v", "w"}));
+    EXPECT_EQ(file.get("s2500", "v"), Variant(2500));
+    EXPECT_TRUE(file.erase_section("s10"));
+    EXPECT_EQ(file.get("s2500", "v"), Variant(2500));  // the index follows the sections that moved up
+    EXPECT_FALSE(file.has_section("s10"));
+    file.set("s10", "v", 10);
+    EXPECT_EQ(file.sections().back(), "s10");
+    file.clear();
+    EXPECT_FALSE(file.has_section("s1"));
+}
+
 TEST_F(ConfigFileTest, ParsesHandWrittenTextAndEditsInPlace) {
     ConfigFile file;
     ASSERT_TRUE(file.parse("\xEF\xBB\xBFloose = true\r\n; a comment\r\n\r\n[a]\r\nx = 1\r\n# another\r\n"
