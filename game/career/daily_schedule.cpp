@@ -56,6 +56,12 @@ std::string_view pool_species(int64_t index) {
     return Species::ORDER[static_cast<size_t>(wrap(index, static_cast<int64_t>(Species::ORDER.size())))];
 }
 
+// Purses grow with the rank as given, beyond the belts too, but no rank may overflow them.
+int64_t purse_rank(int64_t level) {
+    constexpr int64_t LIMIT = 1'000'000'000;
+    return engine::clamp(level, -LIMIT, LIMIT);
+}
+
 std::string next_belt_cup(BeltTable belts, int64_t rank, std::string_view tail) {
     const auto next = static_cast<size_t>(rank + 1);
     return next < belts.size() ? std::string(belts[next]) + std::string(tail) : std::string(tail);
@@ -186,7 +192,8 @@ Array DailySchedule::battle_cards(const Dictionary& date, int64_t level, FoeName
     return cards;
 }
 
-Array DailySchedule::disc_events(const Dictionary& date, int64_t rank) {
+Array DailySchedule::disc_events(const Dictionary& date, int64_t level) {
+    const int64_t rank = purse_rank(level);
     const std::string date_key = key(date);
     const auto open = static_cast<size_t>(wrap(seed_for(date), static_cast<int64_t>(DAILY_OPENS.size())));
     return Array{Dictionary{{"id", "disc_casual"},
@@ -201,7 +208,8 @@ Array DailySchedule::disc_events(const Dictionary& date, int64_t rank) {
                             {"purse", 260 + 120 * rank}}};
 }
 
-Array DailySchedule::week_battle_cards(int64_t year, int64_t month, int64_t week, int64_t rank) {
+Array DailySchedule::week_battle_cards(int64_t year, int64_t month, int64_t week, int64_t level) {
+    const int64_t rank = engine::clamp(level, int64_t{0}, TOP_BELT);
     const int64_t seed = year * 1000 + month * 10 + week;
     const double base_tier = 1.0 + 0.22 * static_cast<double>(rank);
 
@@ -244,7 +252,8 @@ Array DailySchedule::week_battle_cards(int64_t year, int64_t month, int64_t week
     return cards;
 }
 
-Array DailySchedule::week_disc_events(int64_t year, int64_t month, int64_t week, int64_t rank) {
+Array DailySchedule::week_disc_events(int64_t year, int64_t month, int64_t week, int64_t level) {
+    const int64_t rank = purse_rank(level);
     if (week == 2)
         return Array{Dictionary{{"kind", "open"},
                                 {"name", MONTH_OPENS[static_cast<size_t>(wrap(month - 1, 12))]},

@@ -72,10 +72,11 @@ public:
     // The day's BattleCards in slot order: three, and a fourth on a cup day. level is clamped to the belts.
     static engine::Array battle_cards(const engine::Dictionary& date, int64_t level,
                                       FoeNameTable names_by_species = FOE_NAMES, BeltTable belts = BELTS);
-    // "disc_casual" then "disc_open"; the purses use rank as given.
+    // "disc_casual" then "disc_open"; the purses use rank as given (bounded, so that none overflows).
     static engine::Array disc_events(const engine::Dictionary& date, int64_t rank);
 
-    // The week-based schedule of a career calendar week (1..4) for a monster of that rank.
+    // The week-based schedule of a career calendar week (1..4) for a monster of that rank, clamped to the
+    // belts.
     static engine::Array week_battle_cards(int64_t year, int64_t month, int64_t week, int64_t rank);
     // Always exactly one DiscEvent.
     static engine::Array week_disc_events(int64_t year, int64_t month, int64_t week, int64_t rank);

@@ -16,6 +16,7 @@
 #include "game/career/calendar.hpp"
 #include "game/career/genetics.hpp"
 #include "game/career/ranch_save.hpp"
+#include "game/career/save_values.hpp"
 #include "game/career/species.hpp"
 
 namespace vostrel {
@@ -287,6 +288,18 @@ void GameState::reset_saved_fields() {
     static_cast<RanchFields&>(*this) = RanchFields{};
 }
 
+Variant GameState::new_career_value(std::string_view key) {
+    const MonsterFields monster;
+    const RanchFields ranch;
+    Variant out;
+    auto read = [&](std::string_view name, const auto& value) {
+        if (name == key) out = Variant(value);
+    };
+    visit_monster_fields(monster, read);
+    visit_ranch_fields(ranch, read);
+    return out;
+}
+
 // ---- record ----
 
 Dictionary GameState::new_monster_record(const std::string& id, const std::string& origin_tag) {
@@ -388,7 +401,7 @@ void GameState::ensure_record_genetics(Dictionary& rec) {
     fill("momentum", 0);
     fill("peak_left", 0);
     fill("form", 0.0);
-    fill("fame", 2 * rec.get("battles_won", 0).to_int() + 8 * rec.get("rank", 0).to_int());
+    fill("fame", default_fame(rec.get("battles_won", 0).to_int(), rec.get("rank", 0).to_int()));
     fill("battles_lost", 0);
     fill("discgolf_wins", 0);
     fill("nickname", "");

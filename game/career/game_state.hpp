@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/object.hpp"
@@ -199,6 +200,8 @@ public:
     bool set_field(std::string_view key, const engine::Variant& value);
     // Every saved field back to the value of a new career; hand-over fields are left alone.
     void reset_saved_fields();
+    // The value a saved field has in a new career; null for a name that is not a saved field.
+    static engine::Variant new_career_value(std::string_view key);
 
     // ---- record ----
 
@@ -236,11 +239,16 @@ public:
     // ---- save file ----
 
     // Writes every saved field to the save path at once (atomically); false, with a warning, when the file
-    // could not be written. The career stays in memory either way.
+    // could not be written or may not be replaced this run. The career stays in memory either way.
     bool save_game();
-    // Reads the save: defaults for what it lacks, clamps and cleaning, migrations of older versions with
-    // their backups. MISSING and CORRUPT change nothing; a corrupt file is first moved aside.
+    // Reads the save: defaults for what it lacks, clamps and cleaning, safe values for damaged ones (the
+    // file as it was kept beside it first), migrations of older versions with their backups. MISSING and
+    // CORRUPT change nothing; a corrupt file is first moved aside. A file of a newer version is read as far
+    // as it goes and never saved over.
     engine::ConfigStatus load_game();
+    // Why save_game refuses this run; NONE when it writes.
+    enum class SaveBlock { NONE, UNREADABLE, NEWER_VERSION, NO_REPAIR_BACKUP };
+    SaveBlock save_block() const { return save_block_; }
     // The save path chosen from VOSTREL_SAVE and the developer career switches.
     static std::string pick_save_path();
     // Archives the monsters of species taken out of the game; true when it moved any.
@@ -461,9 +469,18 @@ protected:
     // The file system under the save, so that tests can count writes and make them fail.
     virtual bool write_config(const engine::ConfigFile& file, const std::string& path);
     virtual bool copy_file_bytes(const std::string& from, const std::string& to);
+    // Renames without replacing anything.
+    virtual bool move_file(const std::string& from, const std::string& to);
 
 private:
-    void apply_loaded(const engine::ConfigFile& file);
+    // Reads the fields; each damaged value read adds a line to repairs.
+    void apply_loaded(const engine::ConfigFile& file, int64_t version, std::vector<std::string>& repairs);
+    // Takes safe values for the damaged numbers and flags of a MonsterRecord in place.
+    void repair_record(engine::Dictionary& record, const std::string& where, bool pasture_row,
+                       std::vector<std::string>& repairs);
+    // Keeps the file as it was beside it before any save replaces it, then warns of each repair; blocks
+    // the saves of the run when the file cannot be kept.
+    void keep_before_repair(const std::vector<std::string>& repairs);
     void migrate(const engine::ConfigFile& file, int64_t version);
     void set_aside_unreadable();
     void write_backup_once(const engine::ConfigFile& file, std::string_view suffix, bool warn_on_failure);
@@ -485,8 +502,7 @@ private:
     engine::Dictionary market_place(engine::Dictionary record, bool home);
 
     std::string save_path_;
-    // The save file could not be read and could not be moved aside: no save may replace it this run.
-    bool save_blocked_ = false;
+    SaveBlock save_block_ = SaveBlock::NONE;
     bool started_ = false;
     engine::TimerHandle career_clock_;
     // Unix time of the last condition remark; none yet this run.

@@ -1,10 +1,14 @@
 // GameState's save and load: the RanchSave file, its read rules, migrations and backups.
 #include "game/career/ranch_save.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "addons/vostrel_bar/bar_drinks.hpp"
 #include "addons/vostrel_cards/monster_cards.hpp"
@@ -15,7 +19,9 @@
 #include "engine/core/variant_text.hpp"
 #include "game/career/calendar.hpp"
 #include "game/career/game_state.hpp"
+#include "game/career/genetics.hpp"
 #include "game/career/item_stock.hpp"
+#include "game/career/save_values.hpp"
 #include "game/career/species.hpp"
 
 namespace vostrel {
@@ -58,19 +64,105 @@ bool same_stats(const Variant& a, const Variant& b) {
     return true;
 }
 
-// The stored version; a file without one predates versioning.
-int64_t stored_version(const engine::ConfigFile& file) {
-    return file.has(SECTION, "lifecycle_version") ? file.get(SECTION, "lifecycle_version").to_int() : 1;
+// The stored version: 1 for a file without one, which predates versioning. A damaged version counts as the
+// current one when the file holds every key of it, else as the oldest; problem then says what it held.
+int64_t stored_version(const engine::ConfigFile& file, std::string* problem = nullptr) {
+    if (!file.has(SECTION, "lifecycle_version")) return 1;
+    const Variant stored = file.get(SECTION, "lifecycle_version");
+    static const SavedRule VERSION_RULE{"lifecycle_version", SavedKind::WHOLE, 1, 1e18};
+    const CheckedValue checked = check_saved_value(VERSION_RULE, stored);
+    if (checked.verdict == Verdict::FINE) return checked.value.to_int();
+    int64_t version = 1;
+    if (checked.verdict == Verdict::DAMAGED) {
+        bool complete = file.has_section(SECTION);
+        for (std::string_view key : SAVE_KEYS) complete = complete && file.has(SECTION, std::string(key));
+        if (complete) version = LIFECYCLE_VERSION;
+    }
+    if (problem != nullptr)
+        *problem =
+            fmt::format("lifecycle_version held {}; read as version {}", value_excerpt(stored), version);
+    return version;
 }
 
-// A file this game wrote holds a "ranch" section with keys, and from version 5 on every key; anything
-// less is a damaged file (a truncated write lands here), not an old career.
+// A file this game wrote holds a "ranch" section with keys, and at version 5 every key; anything less is
+// a damaged file (a truncated write lands here), not an old career. A newer version may have other keys.
 bool holds_career(const engine::ConfigFile& file) {
     if (!file.has_section(SECTION) || file.keys(SECTION).empty()) return false;
-    if (stored_version(file) < LIFECYCLE_VERSION) return true;
+    if (stored_version(file) != LIFECYCLE_VERSION) return true;
     for (std::string_view key : SAVE_KEYS)
         if (!file.has(SECTION, std::string(key))) return false;
     return true;
+}
+
+std::string repair_line(std::string_view where, const Variant& stored, std::string_view used) {
+    return fmt::format("{} held {}, which cannot be right; {}", where, value_excerpt(stored), used);
+}
+
+std::string using_value(const Variant& value) {
+    return "using " + engine::to_text(value);
+}
+
+// A day number near today, or -1 for none.
+bool plausible_day(int64_t day, int64_t today) {
+    return day == -1 || (day >= today - PLAUSIBLE_SPAN_DAYS && day <= today + PLAUSIBLE_SPAN_DAYS);
+}
+
+// A unix time near now, or 0 for none.
+bool plausible_time(int64_t when, int64_t now) {
+    constexpr int64_t DAY_SECONDS = 24 * 60 * 60;
+    return when == 0 || (when >= now - PLAUSIBLE_SPAN_DAYS * DAY_SECONDS && when <= now + DAY_SECONDS);
+}
+
+// Clamps each of the six stats in a stats record in place; a stat that is not a number takes fallback's
+// value of it (and is dropped when fallback lacks it). Other keys stay as they are.
+void check_stats(Dictionary& stats_record, const Dictionary& fallback, const std::string& where,
+                 std::vector<std::string>& repairs) {
+    static const SavedRule STAT_RULE{"stat", SavedKind::REAL, STAT_FLOOR, STAT_CAP};
+    const Dictionary six = default_stats();
+    Dictionary out;
+    for (const auto& [key, value] : stats_record) {
+        if (!six.has(key)) {
+            out.set(key, value);
+            continue;
+        }
+        const CheckedValue checked = check_saved_value(STAT_RULE, value);
+        const std::string name = fmt::format("{}.{}", where, key.to_string());
+        if (checked.verdict == Verdict::FINE) {
+            out.set(key, value.is_number() ? value : checked.value);  // a number stays as it was stored
+        } else if (checked.verdict == Verdict::CLAMPED) {
+            repairs.push_back(repair_line(name, value, using_value(checked.value)));
+            out.set(key, checked.value);
+        } else if (const Variant* kept = fallback.find(key)) {
+            repairs.push_back(repair_line(name, value, using_value(*kept)));
+            out.set(key, *kept);
+        } else {
+            repairs.push_back(repair_line(name, value, "left out"));
+        }
+    }
+    stats_record = std::move(out);
+}
+
+// Clamps each IV to 0..31; one of another kind takes the IV that the record's identity gives.
+void check_ivs(Dictionary& ivs, const std::string& identity, const std::string& where,
+               std::vector<std::string>& repairs) {
+    static const SavedRule IV_RULE{"iv", SavedKind::WHOLE, 0, static_cast<double>(IV_MAX)};
+    const Dictionary derived = Genetics::deterministic_ivs(identity);
+    Dictionary out;
+    for (const auto& [key, value] : ivs) {
+        const CheckedValue checked = check_saved_value(IV_RULE, value);
+        const std::string name = fmt::format("{}.{}", where, key.to_string());
+        if (checked.verdict == Verdict::FINE) {
+            out.set(key, value);
+        } else if (checked.verdict == Verdict::CLAMPED) {
+            repairs.push_back(repair_line(name, value, using_value(checked.value)));
+            out.set(key, checked.value);
+        } else {
+            const Variant fallback = derived.get(key, Variant(int64_t{15}));
+            repairs.push_back(repair_line(name, value, using_value(fallback)));
+            out.set(key, fallback);
+        }
+    }
+    ivs = std::move(out);
 }
 
 }  // namespace
@@ -108,9 +200,22 @@ bool GameState::save_game() {
         }
         file.set(SECTION, std::string(key), std::move(value));
     }
-    if (save_blocked_) {
-        engine::log_warn("[save] not saving over {}, which could not be read or moved aside", save_path_);
-        return false;
+    switch (save_block_) {
+        case SaveBlock::NONE:
+            break;
+        case SaveBlock::UNREADABLE:
+            engine::log_warn("[save] not saving over {}, which could not be read or moved aside", save_path_);
+            return false;
+        case SaveBlock::NEWER_VERSION:
+            engine::log_warn(
+                "[save] not saving over {}, which a newer version of the game wrote; this run's "
+                "changes stay in memory only",
+                save_path_);
+            return false;
+        case SaveBlock::NO_REPAIR_BACKUP:
+            engine::log_warn("[save] not saving over {}: its damaged values could not be kept in a backup",
+                             save_path_);
+            return false;
     }
     if (!write_config(file, save_path_)) {
         engine::log_warn("[save] could not write {}; the career stays in memory until the next save",
@@ -128,23 +233,45 @@ bool GameState::copy_file_bytes(const std::string& from, const std::string& to) 
     return engine::copy_file(from, to);
 }
 
+bool GameState::move_file(const std::string& from, const std::string& to) {
+    return engine::rename_file(from, to);
+}
+
 // ---- load ----
 
 engine::ConfigStatus GameState::load_game() {
+    // An earlier run killed while saving left its temporary files; the save itself is whole.
+    const int stale = engine::remove_stale_temporaries(save_path_);
+    if (stale > 0)
+        engine::log_info("[save] removed {} unfinished temporary file(s) beside {}", stale, save_path_);
     engine::ConfigFile file;
-    const engine::ConfigStatus status = file.load(save_path_);
+    const engine::ConfigStatus status = file.load(save_path_, SAVE_SIZE_LIMIT);
     if (status == engine::ConfigStatus::MISSING) {
-        save_blocked_ = false;
+        save_block_ = SaveBlock::NONE;
         return status;
     }
     if (status == engine::ConfigStatus::CORRUPT || !holds_career(file)) {
         set_aside_unreadable();
         return engine::ConfigStatus::CORRUPT;
     }
-    save_blocked_ = false;
+    save_block_ = SaveBlock::NONE;
+    std::vector<std::string> repairs;
+    std::string version_problem;
+    const int64_t version = stored_version(file, &version_problem);
+    if (!version_problem.empty()) repairs.push_back(version_problem);
     reset_saved_fields();
-    apply_loaded(file);
-    migrate(file, stored_version(file));
+    apply_loaded(file, version, repairs);
+    if (version > LIFECYCLE_VERSION) {
+        // What this version knows of the file is read; the rest would be lost by a save, so none is made.
+        save_block_ = SaveBlock::NEWER_VERSION;
+        engine::log_warn(
+            "[save] {} was written by a newer version of the game (version {}); playing it "
+            "without saving over it",
+            save_path_, version);
+    } else if (!repairs.empty()) {
+        keep_before_repair(repairs);
+    }
+    migrate(file, version);
     return engine::ConfigStatus::OK;
 }
 
@@ -152,15 +279,58 @@ void GameState::set_aside_unreadable() {
     std::string target = save_path_ + std::string(UNREADABLE_SUFFIX);
     for (int n = 2; engine::file_exists(target) && n <= MAX_UNREADABLE_COPIES; ++n)
         target = save_path_ + std::string(UNREADABLE_SUFFIX) + "-" + std::to_string(n);
-    if (!engine::file_exists(target) && copy_file_bytes(save_path_, target)) {
-        engine::remove_file(save_path_);
+    // All or nothing: a rename, or where the folder does not allow one a whole copy (replace_file writes
+    // it beside and renames it), never a partial file under the name.
+    bool kept = false;
+    if (!engine::file_exists(target)) {
+        kept = move_file(save_path_, target);
+        if (!kept) {
+            kept = copy_file_bytes(save_path_, target);
+            if (kept) {
+                engine::remove_file(
+                    save_path_);  // if it stays, the first save replaces it: the copy is whole
+            } else {
+                engine::remove_file(engine::temporary_path(target));
+                engine::remove_file(target);
+            }
+        }
+    }
+    if (kept) {
         engine::log_warn("[save] {} cannot be read; kept it as {} and starting a new career", save_path_,
                          target);
         return;
     }
-    save_blocked_ = true;
+    save_block_ = SaveBlock::UNREADABLE;
     engine::log_error("[save] {} cannot be read or moved aside; nothing will be saved over it this run",
                       save_path_);
+}
+
+void GameState::keep_before_repair(const std::vector<std::string>& repairs) {
+    std::string original;
+    const bool read = engine::read_file(save_path_, original);
+    // The first free name, or an earlier backup of these very bytes (a run that repaired without saving).
+    std::string backup;
+    for (int n = 1; read && n <= MAX_UNREADABLE_COPIES && backup.empty(); ++n) {
+        const std::string candidate =
+            save_path_ + std::string(BACKUP_REPAIR) + (n == 1 ? std::string() : "-" + std::to_string(n));
+        std::string existing;
+        if (!engine::file_exists(candidate)) {
+            if (copy_file_bytes(save_path_, candidate)) backup = candidate;
+            break;
+        }
+        if (engine::read_file(candidate, existing) && existing == original) backup = candidate;
+    }
+    if (backup.empty()) {
+        save_block_ = SaveBlock::NO_REPAIR_BACKUP;
+        for (const std::string& line : repairs) engine::log_warn("[save] {}", line);
+        engine::log_error(
+            "[save] {} holds damaged values and could not be kept as it was; nothing will be "
+            "saved over it this run",
+            save_path_);
+        return;
+    }
+    for (const std::string& line : repairs)
+        engine::log_warn("[save] {} (the file as it was is kept in {})", line, backup);
 }
 
 void GameState::write_backup_once(const engine::ConfigFile& file, std::string_view suffix,
@@ -170,17 +340,58 @@ void GameState::write_backup_once(const engine::ConfigFile& file, std::string_vi
     if (!write_config(file, path) && warn_on_failure) engine::log_warn("[save] {}", ROSTER_BACKUP_WARNING);
 }
 
-void GameState::apply_loaded(const engine::ConfigFile& file) {
+void GameState::apply_loaded(const engine::ConfigFile& file, int64_t version,
+                             std::vector<std::string>& repairs) {
     auto has = [&file](std::string_view key) { return file.has(SECTION, std::string(key)); };
     auto stored = [&file](std::string_view key) { return file.get(SECTION, std::string(key)); };
+    const int64_t today = local_day();
+    // The value that takes the place of a damaged one: never one that ends a life or moves the calendar by
+    // itself. The fields read so far give the species, the age and the record's counts.
+    auto safe_value = [&](std::string_view key) -> Variant {
+        if (key == "clock_day") return today;  // no ageing for time the file cannot tell
+        if (key == "age_weeks") return int64_t{0};
+        if (key == "lifespan_weeks")
+            return std::max(lifespan_centre(species), age_weeks + MIGRATION_OLD_AGE_ROOM);
+        if (key == "lifespan_base_days") return lifespan_centre(species);
+        if (key == "fame") return default_fame(battles_won, rank);
+        if (key == "nature") return species_nature(species);
+        return new_career_value(key);
+    };
+    bool damaged_retired = false;
+    bool damaged_age = false;
     // A key the file lacks keeps the new-career value, which is the missing value of every key not handled
-    // below; a container of the wrong type counts as missing.
+    // below. A number or flag outside its rule is clamped or takes its safe value; a container of the wrong
+    // type takes its default.
     auto read = [&](std::string_view key) {
         if (!has(key)) return;
         const Variant value = stored(key);
-        const Variant current = field(key);
-        if ((current.is_array() && !value.is_array()) || (current.is_dictionary() && !value.is_dictionary()))
+        if (const SavedRule* rule = saved_rule(key)) {
+            CheckedValue checked = check_saved_value(*rule, value);
+            if (checked.verdict == Verdict::FINE && key == "clock_day" &&
+                !plausible_day(checked.value.to_int(), today))
+                checked = {Verdict::DAMAGED, Variant()};
+            if (checked.verdict == Verdict::FINE && key == "resting_since" &&
+                !plausible_time(checked.value.to_int(), now_unix()))
+                checked = {Verdict::DAMAGED, Variant()};
+            if (checked.verdict == Verdict::DAMAGED) {
+                if (key == "retired") damaged_retired = true;
+                if (key == "age_weeks") {
+                    damaged_age = true;
+                    if (version < LIFECYCLE_VERSION) return;  // counted from the old calendar below
+                }
+                checked.value = safe_value(key);
+            }
+            if (checked.verdict != Verdict::FINE)
+                repairs.push_back(repair_line(key, value, using_value(checked.value)));
+            set_field(key, checked.value);
             return;
+        }
+        const Variant current = field(key);
+        if ((current.is_array() && !value.is_array()) ||
+            (current.is_dictionary() && !value.is_dictionary())) {
+            repairs.push_back(repair_line(key, value, using_value(current)));
+            return;
+        }
         set_field(key, value);
     };
 
@@ -201,12 +412,17 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     // Gold, the calendar and the stats (each clamped), the care values and the species. The order matters:
     // the defaults of the fame, the nature and the age below come from values read here.
     for (const char* key : {"money", "year", "month", "week"}) read(key);
-    const Variant stored_stats = stored("stats");
-    for (const auto& [key, value] : stored_stats.as_dictionary()) {
-        Variant* stat = stats.find(key);
-        if (stat == nullptr) continue;  // only the six stats; extra keys are ignored
-        const double real = value.to_real();
-        if (std::isfinite(real)) *stat = std::clamp(real, STAT_FLOOR, STAT_CAP);
+    if (has("stats")) {
+        const Variant stored_stats = stored("stats");
+        if (stored_stats.is_dictionary()) {
+            // Each of the six stats the file holds, in the field's own order; other keys are ignored.
+            Dictionary checked = stored_stats.as_dictionary();
+            check_stats(checked, stats, "stats", repairs);
+            for (const auto& [key, value] : checked)
+                if (Variant* stat = stats.find(key)) *stat = value.to_real();
+        } else {
+            repairs.push_back(repair_line("stats", stored_stats, using_value(Variant(stats))));
+        }
     }
     for (const char* key : {"fatigue", "barn_level", "house_level", "battles_won", "pending_feed",
                             "pending_stage", "pending_mail", "story_flags", "learned_moves", "discs_owned",
@@ -215,15 +431,27 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     species = "haunt";  // the oldest saves had no species key and a haunt
     read("species");
 
-    // The age; the oldest saves counted a game calendar that began in year 1, month 4, week 1.
+    // The age; the oldest saves counted a game calendar that began in year 1, month 4, week 1. In a file of
+    // the current version a damaged age tells nothing, and the old calendar would make the monster ancient.
     read("age_weeks");
-    if (!has("age_weeks") || age_weeks < 0)
-        age_weeks = std::max<int64_t>((year - 1) * WEEKS_PER_YEAR + (month - 4) * 4 + (week - 1), 0);
+    if (!has("age_weeks") || (damaged_age && version < LIFECYCLE_VERSION)) {
+        age_weeks =
+            std::clamp<int64_t>((year - 1) * WEEKS_PER_YEAR + (month - 4) * 4 + (week - 1), 0, LIFE_DAYS_CAP);
+        if (damaged_age)
+            repairs.push_back(repair_line("age_weeks", stored("age_weeks"),
+                                          fmt::format("using {} from the old calendar", age_weeks)));
+    }
 
     // The life span; a file without a natural life predates it.
     read("lifespan_weeks");
     lifespan_base_days = 0;
     for (const char* key : {"lifespan_base_days", "lifespan_bonus_days", "immortal_kind"}) read(key);
+    if (!immortal_kind.empty() && !is_immortal()) {
+        // Probably an immortal whose kind was damaged: as a mortal it must not be old past its life span.
+        repairs.push_back(repair_line("immortal_kind", stored("immortal_kind"), "using \"\" (mortal)"));
+        immortal_kind.clear();
+        lifespan_weeks = std::max(lifespan_weeks, age_weeks + MIGRATION_OLD_AGE_ROOM);
+    }
 
     // The flags, discipline and clock; the belt flags follow the rank and the pasture just read.
     for (const char* key : {"pending_farewell", "train_hard", "stress"}) read(key);
@@ -231,17 +459,25 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
     for (const char* key : {"nature", "scold_count", "praise_count", "last_scold_week", "clock_day",
                             "resting_since", "board_won", "retired", "retired_monsters"})
         read(key);
-    retired_monsters.erase(std::remove_if(retired_monsters.begin(), retired_monsters.end(),
-                                          [](const Variant& row) { return !row.is_dictionary(); }),
-                           retired_monsters.end());
+    for (size_t i = retired_monsters.size(); i-- > 0;) {
+        if (retired_monsters[i].is_dictionary()) continue;
+        repairs.push_back(repair_line(fmt::format("retired_monsters[{}]", i), retired_monsters[i],
+                                      "not a monster record; left out"));
+        retired_monsters.erase(retired_monsters.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (size_t i = 0; i < retired_monsters.size(); ++i)
+        repair_record(retired_monsters[i].as_dictionary(), fmt::format("retired_monsters[{}]", i), true,
+                      repairs);
     unlock_rank_species();
     read("active_monster_backup");
+    if (!active_monster_backup.empty())
+        repair_record(active_monster_backup, "active_monster_backup", false, repairs);
 
     // Identity, genetics, the exchange books and the per-monster perks, in file order.
     for (const char* key :
          {"individual_id", "collection_kind", "nickname", "strain", "momentum", "peak_left", "form"})
         read(key);
-    fame = 2 * battles_won + 8 * rank;
+    fame = default_fame(battles_won, rank);
     for (const char* key : {"fame",          "battles_lost",    "discgolf_wins",
                             "genetics_iv",   "finish",          "rhythm",
                             "origin",        "generation",      "sub_lineage",
@@ -251,7 +487,72 @@ void GameState::apply_loaded(const engine::ConfigFile& file) {
                             "exchange_bids", "player_listings", "exchange_activity",
                             "drink_perk",    "house_treat"})
         read(key);
+    check_ivs(genetics_iv, individual_id + "|" + species, "genetics_iv", repairs);
+    for (size_t i = 0; i < player_listings.size(); ++i) {
+        if (!player_listings[i].is_dictionary()) continue;
+        Variant* record = player_listings[i].as_dictionary().find("record");
+        if (record != nullptr && record->is_dictionary())
+            repair_record(record->as_dictionary(), fmt::format("player_listings[{}].record", i), true,
+                          repairs);
+    }
     drink_stock = BarDrinks::clean_stock(stored("drink_stock"));
+    // A damaged view flag: the monster is in the pasture view when its id names a pasture row, which keeps
+    // a pasture monster from being doubled into the active slot.
+    if (damaged_retired) retired = pasture_row_of(individual_id) >= 0;
+}
+
+void GameState::repair_record(Dictionary& record, const std::string& where, bool pasture_row,
+                              std::vector<std::string>& repairs) {
+    const std::string record_species = text_or_empty(record.get("species"));
+    auto whole_of = [&record](const char* key) { return record.get(key).to_int(); };
+    // The counts and the age first: the safe values of the others follow from them.
+    std::vector<std::string_view> order = {"battles_won", "rank", "age_weeks"};
+    for (std::string_view key : MONSTER_FIELDS)
+        if (key != "battles_won" && key != "rank" && key != "age_weeks") order.push_back(key);
+    for (std::string_view key : order) {
+        Variant* value = record.find(Variant(key));
+        if (value == nullptr) continue;  // a record may lack keys; restoring it fills them
+        const std::string name = fmt::format("{}.{}", where, key);
+        if (key == "stats") {
+            if (value->is_dictionary()) {
+                check_stats(value->as_dictionary(), default_stats(), name, repairs);
+                continue;
+            }
+            repairs.push_back(repair_line(name, *value, using_value(Variant(default_stats()))));
+            *value = default_stats();
+            continue;
+        }
+        if (key == "genetics_iv" && value->is_dictionary()) {
+            check_ivs(value->as_dictionary(),
+                      text_or_empty(record.get("individual_id")) + "|" + record_species, name, repairs);
+            continue;
+        }
+        const SavedRule* rule = saved_rule(key);
+        if (rule == nullptr) continue;
+        const CheckedValue checked = check_saved_value(*rule, *value);
+        if (checked.verdict == Verdict::FINE) continue;  // kept as stored; restoring converts it
+        Variant used = checked.value;
+        if (checked.verdict == Verdict::DAMAGED) {
+            if (key == "age_weeks") {
+                used = int64_t{0};
+            } else if (key == "lifespan_weeks") {
+                used =
+                    std::max(lifespan_centre(record_species), whole_of("age_weeks") + MIGRATION_OLD_AGE_ROOM);
+            } else if (key == "lifespan_base_days") {
+                used = lifespan_centre(record_species);
+            } else if (key == "fame") {
+                used = default_fame(whole_of("battles_won"), whole_of("rank"));
+            } else if (key == "nature") {
+                used = species_nature(record_species);
+            } else if (key == "retired") {
+                used = pasture_row;
+            } else {
+                used = new_career_value(key);
+            }
+        }
+        repairs.push_back(repair_line(name, *value, using_value(used)));
+        *value = used;
+    }
 }
 
 void GameState::migrate(const engine::ConfigFile& file, int64_t version) {

@@ -23,6 +23,11 @@ constexpr std::string_view BACKUP_LONG_LIFE = ".before-long-life";        // a v
 constexpr std::string_view BACKUP_BACK_PASTURE = ".before-back-pasture";  // a version-1 or -2 file
 // Where a save that cannot be read is kept, so that the new career's first save cannot replace it.
 constexpr std::string_view UNREADABLE_SUFFIX = ".unreadable";
+// The file as it was before damaged values in it were replaced by safe ones; written once, numbered "-2"
+// and on when an earlier one holds other bytes.
+constexpr std::string_view BACKUP_REPAIR = ".before-repair";
+// A save larger than this is not a career but damage (a real one holds a few records of a kilobyte each).
+constexpr uint64_t SAVE_SIZE_LIMIT = 4 * 1024 * 1024;
 
 constexpr std::string_view ROSTER_BACKUP_WARNING =
     "Could not write the roster backup; removed individuals remain archived in the save.";

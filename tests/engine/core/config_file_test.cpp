@@ -144,11 +144,11 @@ TEST_F(ConfigFileTest, AFileAboveTheSizeLimitIsCorruptAndNotRead) {
     const uint64_t size = *engine::file_size(at("ranch.cfg"));
     ConfigFile loaded;
     loaded.set("kept", "x", 1);
-    EXPECT_EQ(loaded.load(at("ranch.cfg"), size - 1), LoadStatus::CORRUPT);
+    EXPECT_EQ(loaded.load(at("ranch.cfg"), size - 1), ConfigStatus::CORRUPT);
     ASSERT_EQ(logged_.size(), 1u);
     EXPECT_EQ(logged_[0].rfind("[config] ", 0), 0u);
     EXPECT_EQ(loaded.sections(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(loaded.load(at("ranch.cfg"), size), LoadStatus::OK);
+    EXPECT_EQ(loaded.load(at("ranch.cfg"), size), ConfigStatus::OK);
     EXPECT_EQ(loaded.to_text(), sample().to_text());
 }
 

@@ -50,6 +50,7 @@ public:
     int saves = 0;                     // successful writes of the save file itself
     std::vector<std::string> written;  // every path written or copied to, in order
     std::string fail_suffix;           // writes to a path ending in this fail, as a full disk would
+    bool refuse_renames = false;       // the folder allows no rename: files are set aside by copying
 
 protected:
     bool write_config(const engine::ConfigFile& file, const std::string& path) override {
@@ -62,6 +63,12 @@ protected:
     bool copy_file_bytes(const std::string& from, const std::string& to) override {
         if (!fail_suffix.empty() && ends_with(to, fail_suffix)) return false;
         if (!GameState::copy_file_bytes(from, to)) return false;
+        written.push_back(to);
+        return true;
+    }
+    bool move_file(const std::string& from, const std::string& to) override {
+        if (refuse_renames || (!fail_suffix.empty() && ends_with(to, fail_suffix))) return false;
+        if (!GameState::move_file(from, to)) return false;
         written.push_back(to);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,24 @@ TEST(DailySchedule, LevelIsClampedForCardsButNotForDiscPurses) {
     const Array discs = DailySchedule::disc_events(date, 9);
     EXPECT_EQ(at(discs, 0).get("purse"), Variant(90 + 40 * 9));
     EXPECT_EQ(at(discs, 1).get("purse"), Variant(260 + 120 * 9));
+}
+
+// A rank read from a damaged save (clamped there, but any caller may pass one) never overflows a prize.
+TEST(DailySchedule, ExtremeRanksStayWithinTheBeltsAndPursesDoNotWrap) {
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    for (int64_t week = 1; week <= 4; ++week) {
+        SCOPED_TRACE(week);
+        EXPECT_EQ(DailySchedule::week_battle_cards(2026, 9, week, huge),
+                  DailySchedule::week_battle_cards(2026, 9, week, 5));
+        EXPECT_EQ(DailySchedule::week_battle_cards(2026, 9, week, lowest),
+                  DailySchedule::week_battle_cards(2026, 9, week, 0));
+        EXPECT_GT(at(DailySchedule::week_disc_events(2026, 9, week, huge), 0).get("purse").to_int(), 90);
+    }
+    for (const Variant& event : DailySchedule::disc_events(day(2026, 9, 29), huge))
+        EXPECT_GT(event.as_dictionary().get("purse").to_int(), 90);
+    EXPECT_EQ(DailySchedule::battle_cards(day(2026, 9, 29), huge),
+              DailySchedule::battle_cards(day(2026, 9, 29), 5));
 }
 
 TEST(DailySchedule, DateKeysAndSeeds) {

@@ -10,7 +10,9 @@
 #include "engine/core/files.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/career/game_state.hpp"
+#include "game/career/calendar.hpp"
 #include "game/career/item_stock.hpp"
+#include "game/career/save_values.hpp"
 #include "tests/game/career/career_fixture.hpp"
 #include "tests/support/scripted_rng.hpp"
 
@@ -254,23 +256,19 @@ TEST_F(CareerTest, MissingKeysTakeTheirDefaultsAndValuesAreCleaned) {
           {"parents", Array{}},
           {"active_monster_backup", Dictionary{}},
           {"removed_monsters", Array{}}}},
-        {"scalars of the wrong type are converted",
-         {{"money", "lots"},
-          {"year", Array{1}},
+        {"scalars of another type that hold a value are converted",
+         {{"money", "1200"},
           {"fatigue", "12.5"},
           {"rank", 2.9},
           {"nickname", 42},
           {"pending_feed", 1},
-          {"train_hard", Dictionary{}},
-          {"clock_day", "17"}},
-         {{"money", 0},
-          {"year", 0},
+          {"clock_day", " 18500 "}},
+         {{"money", 1200},
           {"fatigue", 12.5},
           {"rank", 2},
           {"nickname", "42"},
           {"pending_feed", true},
-          {"train_hard", false},
-          {"clock_day", 17}}},
+          {"clock_day", 18500}}},
         {"belt flags follow the rank read",
          {{"species", "cairn"}, {"rank", 3}},
          {{"story_flags", Dictionary{{"coppershade_unlocked", true}, {"best_belt", 3}}}}},
@@ -348,6 +346,257 @@ TEST_F(CareerTest, LoadingIntoAUsedObjectStartsFromTheNewCareerValues) {
     ASSERT_TRUE(engine::write_file(save_path_, "[ranch]\nmoney=\"unterminated\n"));
     EXPECT_EQ(state.load_game(), ConfigStatus::CORRUPT);
     EXPECT_EQ(state.money, 777);
+}
+
+// ---- damaged values ----
+
+namespace {
+
+// A haunt of 100 days with a life of 1825, last aged yesterday, so that the start-up ages it one day and
+// saves: the file that load repairs is overwritten at once.
+void write_known_career(const std::string& path) {
+    TestGameState writer;
+    writer.adopt("haunt");
+    writer.age_weeks = 100;
+    writer.lifespan_weeks = 1825;
+    writer.lifespan_base_days = 1825;
+    writer.lifespan_bonus_days = 20;
+    writer.money = 1234;
+    writer.rank = 1;
+    writer.battles_won = 3;
+    writer.fame = 14;
+    writer.clock_day = vostrel::GameState::local_day() - 1;
+    ASSERT_EQ(writer.save_path(), path);
+    ASSERT_TRUE(writer.save_game());
+}
+
+// The save text with one key set, or one entry of a record key written "stats.life".
+std::string damaged_text(const std::string& text, const std::string& key, const Variant& bad) {
+    engine::ConfigFile file;
+    EXPECT_TRUE(file.parse(text));
+    const size_t dot = key.find('.');
+    if (dot == std::string::npos) {
+        file.set(SECTION, key, bad);
+    } else {
+        Dictionary record = file.get(SECTION, key.substr(0, dot)).as_dictionary();
+        record.set(key.substr(dot + 1), bad);
+        file.set(SECTION, key.substr(0, dot), record);
+    }
+    return file.to_text();
+}
+
+void damage(const std::string& path, const std::string& key, const Variant& bad) {
+    std::string text;
+    ASSERT_TRUE(engine::read_file(path, text));
+    ASSERT_TRUE(engine::write_file(path, damaged_text(text, key, bad)));
+}
+
+}  // namespace
+
+// One damaged value at a time, of every bad kind: the career starts (load, then the calendar), the monster
+// lives on with a sane age, life span, belt and purse, and the file as it was is kept before the first save.
+TEST_F(CareerTest, ADamagedValueNeverEndsALifeAndTheFileIsKeptBeforeItIsReplaced) {
+    struct Bad {
+        const char* kind;
+        Variant value;
+    };
+    const Bad bad_values[] = {
+        {"text", "text"},
+        {"list", Array{1}},
+        {"bool", true},
+        {"empty", ""},
+        {"NUL", std::string("a\0b", 3)},
+        {"huge", 1e308},
+        {"largest int", std::numeric_limits<int64_t>::max()},
+        {"negative", -5},
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+    };
+    const char* keys[] = {"clock_day",   "age_weeks", "lifespan_weeks",    "lifespan_base_days",
+                          "lifespan_bonus_days", "money", "rank", "battles_won", "fame", "fatigue",
+                          "stress", "resting_since", "pending_farewell", "retired", "stats.life",
+                          "genetics_iv.life", "lifecycle_version"};
+    const std::string backup = save_path_ + ".before-repair";
+    write_known_career(save_path_);
+    const std::string known = file_text(save_path_);
+    for (const char* key : keys) {
+        for (const Bad& bad : bad_values) {
+            const bool is_flag = std::string(key) == "pending_farewell" || std::string(key) == "retired";
+            if (is_flag && bad.value.is_bool()) continue;  // a flag may hold true
+            // A version beyond ours is a newer file, which is never replaced (tested below).
+            if (std::string(key) == "lifecycle_version" && bad.value.is_number() && bad.value.to_real() > 5)
+                continue;
+            SCOPED_TRACE(testing::Message() << key << " = " << bad.kind);
+            for (const char* suffix : {"", ".before-repair", ".before-repair-2"})
+                engine::remove_file(save_path_ + suffix);
+            const std::string damaged = damaged_text(known, key, bad.value);
+            ASSERT_TRUE(engine::write_file(save_path_, damaged));
+            warnings_.clear();
+            capture_warnings();
+
+            engine::SceneTree tree;
+            TestGameState state;
+            state.start(tree);
+
+            EXPECT_EQ(state.species, "haunt");
+            EXPECT_FALSE(state.pending_farewell);
+            EXPECT_NE(state.stage(), "old");
+            EXPECT_GE(state.age_weeks, 0);
+            EXPECT_LE(state.age_weeks, 101);
+            EXPECT_GT(state.lifespan_weeks, state.age_weeks + 270);
+            EXPECT_LE(state.lifespan_weeks, vostrel::LIFE_DAYS_CAP);
+            EXPECT_GE(state.money, 0);
+            EXPECT_LE(state.money, vostrel::MONEY_CAP);
+            if (std::string(key) != "money") {
+                EXPECT_EQ(state.money, 1234);
+            }
+            EXPECT_GE(state.rank, 0);
+            EXPECT_LE(state.rank, 5);
+            EXPECT_GE(state.fame, 0);
+            EXPECT_EQ(state.clock_day, vostrel::GameState::local_day());
+            EXPECT_FALSE(state.retired);
+            for (const auto& [name, value] : state.stats) {
+                EXPECT_GE(value.to_real(), vostrel::STAT_FLOOR) << name.to_string();
+                EXPECT_LE(value.to_real(), vostrel::STAT_CAP) << name.to_string();
+            }
+            for (const auto& [name, value] : state.genetics_iv) {
+                EXPECT_TRUE(value.is_int());
+                EXPECT_GE(value.to_int(), 0);
+                EXPECT_LE(value.to_int(), 31);
+            }
+
+            // The file as it was, before anything replaced it, and one warning for the key naming it.
+            EXPECT_EQ(file_text(backup), damaged);
+            ASSERT_FALSE(state.written.empty());
+            EXPECT_EQ(state.written.front(), backup);
+            int warnings_for_key = 0;
+            for (const std::string& line : warnings_) {
+                if (line.rfind("[save] " + std::string(key) + " held", 0) != 0) continue;
+                ++warnings_for_key;
+                EXPECT_NE(line.find(backup), std::string::npos) << line;
+            }
+            EXPECT_EQ(warnings_for_key, 1);
+            EXPECT_EQ(state.save_block(), vostrel::GameState::SaveBlock::NONE);
+
+            // What the start-up saved reads back without another repair.
+            if (state.saves > 0) {
+                warnings_.clear();
+                TestGameState again;
+                ASSERT_EQ(again.load_game(), ConfigStatus::OK);
+                EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+            }
+        }
+    }
+}
+
+// A damaged pasture row is repaired on load as well: bringing it back neither ends its life nor overflows
+// the fame that a record without one is given.
+TEST_F(CareerTest, ADamagedPastureRowComesBackSafely) {
+    write_known_career(save_path_);
+    Dictionary row;
+    {
+        TestGameState maker;
+        row = maker.new_monster_record("cairn");
+    }
+    row.set("individual_id", "cccccccccccccccccccccccccccccccc");
+    row.set("lifespan_weeks", "text");
+    row.set("age_weeks", 400);
+    row.set("rank", std::numeric_limits<int64_t>::max());
+    row.set("battles_won", 7);
+    row.set("fear", std::numeric_limits<double>::infinity());
+    row.set("stats", Dictionary{{"life", "lots"}, {"power", -40.0}, {"smart", 70.0}});
+    row.erase("fame");
+    patch_ranch(save_path_, {{"retired_monsters", Array{row}}});
+    capture_warnings();
+
+    TestGameState state;
+    ASSERT_EQ(state.load_game(), ConfigStatus::OK);
+    ASSERT_EQ(state.retired_monsters.size(), 1u);
+    const Dictionary& kept = state.retired_monsters[0].as_dictionary();
+    EXPECT_EQ(kept.get("rank"), Variant(int64_t{5}));
+    EXPECT_EQ(kept.get("lifespan_weeks"), Variant(vostrel::lifespan_centre("cairn")));
+    EXPECT_EQ(kept.get("fear"), Variant(20.0));
+    EXPECT_EQ(kept.get("stats"), Variant(Dictionary{{"life", 80.0}, {"power", 1.0}, {"smart", 70.0}}));
+    EXPECT_TRUE(warned("retired_monsters[0].lifespan_weeks held \"text\""));
+    EXPECT_TRUE(engine::file_exists(save_path_ + ".before-repair"));
+
+    state.move_to_pasture();  // the haunt goes too, then the cairn comes home
+    state.visit_companion(0);
+    state.bring_back_from_pasture();
+    EXPECT_EQ(state.species, "cairn");
+    EXPECT_EQ(state.fame, 2 * 7 + 8 * 5);
+    state.activity_done();
+    EXPECT_FALSE(state.pending_farewell);
+}
+
+TEST_F(CareerTest, TheBackupOfADamagedFileIsWrittenOnceAndNumberedForOtherBytes) {
+    write_known_career(save_path_);
+    damage(save_path_, "money", "text");
+    const std::string first = file_text(save_path_);
+    TestGameState().load_game();
+    TestGameState().load_game();  // a run that repaired and saved nothing: the same bytes, no new copy
+    EXPECT_EQ(file_text(save_path_ + ".before-repair"), first);
+    EXPECT_FALSE(engine::file_exists(save_path_ + ".before-repair-2"));
+
+    damage(save_path_, "rank", -1);
+    const std::string second = file_text(save_path_);
+    TestGameState().load_game();
+    EXPECT_EQ(file_text(save_path_ + ".before-repair"), first);
+    EXPECT_EQ(file_text(save_path_ + ".before-repair-2"), second);
+}
+
+TEST_F(CareerTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
+    write_known_career(save_path_);
+    damage(save_path_, "clock_day", "text");
+    const std::string damaged = file_text(save_path_);
+    capture_warnings();
+    engine::SceneTree tree;
+    TestGameState state;
+    state.fail_suffix = ".before-repair";
+    state.start(tree);
+    EXPECT_EQ(state.save_block(), vostrel::GameState::SaveBlock::NO_REPAIR_BACKUP);
+    EXPECT_TRUE(warned("[save] clock_day held \"text\""));
+    EXPECT_TRUE(warned("could not be kept as it was"));
+    state.money = 1;
+    EXPECT_FALSE(state.save_game());
+    tree.step(31.0);
+    EXPECT_EQ(file_text(save_path_), damaged);
+    EXPECT_FALSE(state.pending_farewell);
+}
+
+// A file of a newer version is read as far as this version understands it and never replaced: what the
+// newer version stored would be lost.
+TEST_F(CareerTest, ANewerVersionsSaveLoadsWarnsAndIsNeverReplaced) {
+    write_known_career(save_path_);
+    {
+        engine::ConfigFile file;
+        ASSERT_EQ(file.load(save_path_), ConfigStatus::OK);
+        file.set(SECTION, "lifecycle_version", 99);
+        file.set(SECTION, "weather_station", Dictionary{{"level", 3}});  // something only it knows
+        file.erase(SECTION, "board_won");                               // something it dropped
+        ASSERT_TRUE(file.save(save_path_));
+    }
+    const std::string newer = file_text(save_path_);
+    capture_warnings();
+    {
+        engine::SceneTree tree;
+        TestGameState state;
+        state.start(tree);
+        EXPECT_EQ(state.species, "haunt");
+        EXPECT_EQ(state.money, 1234);
+        EXPECT_EQ(state.age_weeks, 101);  // the day passed is counted in memory
+        EXPECT_EQ(state.save_block(), vostrel::GameState::SaveBlock::NEWER_VERSION);
+        EXPECT_TRUE(warned("written by a newer version of the game (version 99)"));
+        state.train("power");
+        state.feed("sushi");
+        state.rest();
+        tree.step(31.0);
+        EXPECT_FALSE(state.save_game());
+        EXPECT_TRUE(warned("which a newer version of the game wrote"));
+        EXPECT_EQ(state.saves, 0);
+    }
+    EXPECT_EQ(file_text(save_path_), newer);
+    EXPECT_FALSE(engine::file_exists(save_path_ + ".before-repair"));
+    EXPECT_FALSE(engine::file_exists(save_path_ + ".unreadable"));
 }
 
 // ---- damaged files ----
