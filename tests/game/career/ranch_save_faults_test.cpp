@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -93,10 +92,11 @@ TEST_F(CareerTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSave) {
         first.adopt("haunt");
     }
     engine::Rng rng(1509);
-    std::set<int64_t> written = {500};
+    int64_t previous = 500;
     for (int kill = 0; kill < 40; ++kill) {
         SCOPED_TRACE(kill);
-        const int64_t first_money = 1000 * (kill + 1);
+        // Each run saves its own range of values: a whole file holds the old value or one of these.
+        const int64_t first_money = 1'000'000 * (kill + 1);
         int progress[2];
         ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
@@ -115,12 +115,12 @@ TEST_F(CareerTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSave) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ::close(progress[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
-        for (int64_t money = first_money; money <= first_money + ticks; ++money) written.insert(money);
 
         engine::ConfigFile file;
         ASSERT_EQ(file.load(save_path_), ConfigStatus::OK);
         const int64_t money = file.get("ranch", "money").to_int();
-        EXPECT_EQ(written.count(money), 1u) << money;
+        EXPECT_TRUE(money == previous || (money >= first_money && money < first_money + 1'000'000)) << money;
+        previous = money;
         EXPECT_EQ(file.keys("ranch").size(), vostrel::SAVE_KEYS.size());
 
         TestGameState next;
