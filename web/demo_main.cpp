@@ -6,6 +6,10 @@
 // With ?ws=ws://HOST:PORT it also joins that WebSocket server, calls "echo" on its "/root/Echo" with
 // arguments of every wire type and checks that "echoed" brings back its own peer id and the same values
 // of the same types; the page hears "net ok peer N ARGS" or "net failed: WHY".
+//
+// With ?career=1 it also starts the career from the save in the per-user data folder (the browser's
+// lasting storage) and adopts a monster when the ranch has none; the page hears "career new SPECIES ID"
+// for an adoption or "career found SPECIES ID" for a career the save held, so a reload must find the same.
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -37,6 +41,7 @@
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box.hpp"
+#include "game/career/game_state.hpp"
 
 namespace {
 
@@ -110,6 +115,7 @@ struct Demo {
     std::vector<engine::InputEvent> events;
     std::unique_ptr<engine::Multiplayer> net;
     EchoCheck* echo = nullptr;
+    std::unique_ptr<vostrel::GameState> career;
 };
 
 std::shared_ptr<engine::StandardMaterial> lit_material(Color albedo) {
@@ -195,6 +201,18 @@ void start_net_check(Demo& demo, const std::string& url) {
     const engine::NetError error = net->join(url);
     if (error != engine::NetError::OK)
         report_net(*echo, fmt::format("net failed: cannot join {} ({})", url, engine::net_error_name(error)));
+}
+
+void start_career_check(Demo& demo) {
+    demo.career = std::make_unique<vostrel::GameState>();
+    vostrel::GameState& career = *demo.career;
+    career.start(demo.tree);
+    const bool found = !career.species.empty();
+    if (!found) career.adopt("haunt");
+    const std::string text =
+        fmt::format("career {} {} {}", found ? "found" : "new", career.species, career.individual_id);
+    engine::log_info("[demo] {} (save {})", text, career.save_path());
+    tell_page("note(" + engine::js_string_literal(text) + ")");
 }
 
 void button_pressed(Demo& demo) {
@@ -355,5 +373,6 @@ int main() {
     });
     const std::string ws = query_parameter(engine::page_query_string(), "ws");
     if (!ws.empty()) start_net_check(demo, ws);
+    if (query_parameter(engine::page_query_string(), "career") == "1") start_career_check(demo);
     return engine::run_main_loop(demo.tree);
 }

@@ -25,7 +25,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// Where the page's script (persistent_data.js) mounts the browser's lasting storage before main runs.
+constexpr const char* WEB_DATA_DIR = "/vostrel";
+#endif
+
 std::string data_dir_path() {
+#ifdef __EMSCRIPTEN__
+    return WEB_DATA_DIR;
+#else
     const std::optional<std::string> xdg = env().get("XDG_DATA_HOME");
     // Relative values are to be ignored: they would move with the working folder.
     if (xdg && !xdg->empty() && fs::path(*xdg).is_absolute()) return (fs::path(*xdg) / "vostrel").string();
@@ -33,6 +41,7 @@ std::string data_dir_path() {
     if (home && !home->empty()) return (fs::path(*home) / ".local" / "share" / "vostrel").string();
     log_warn("[files] neither XDG_DATA_HOME nor HOME is set; keeping user data in ./vostrel_data");
     return "vostrel_data";
+#endif
 }
 
 SaveWriteHook& write_hook() {
@@ -102,6 +111,7 @@ bool write_file(const std::string& path, const std::string& text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
+    persist_user_data();
     return written && flushed && closed;
 }
 

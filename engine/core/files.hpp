@@ -12,8 +12,9 @@
 namespace engine {
 
 // $XDG_DATA_HOME/vostrel (when that is an absolute path), else $HOME/.local/share/vostrel, created if missing.
-// Both variables are read through env(), so tests can redirect it. In the web build it lies in the
-// browser's persistent storage, loaded before main runs; see persist_user_data.
+// Both variables are read through env(), so tests can redirect it. In the web build it is "/vostrel", which
+// lies in the browser's lasting storage (persistent_data.js), its files loaded before main runs; see
+// persist_user_data.
 std::string user_data_dir();
 
 // The whole file, byte for byte; false (and out empty) when it cannot be read or is a folder.

@@ -1,7 +1,8 @@
 // The web build in a real browser: serves web_build/ on 127.0.0.1, opens it in headless Chromium, waits
 // until the program reports its first drawn frame, checks pixels of the box and the text in a screenshot,
 // then clicks the button and checks that the page heard of it, and that the browser reported no GL error
-// meanwhile. Prints the download sizes and the time from page load to the first frame.
+// meanwhile. Prints the download sizes and the time from page load to the first frame. Then a career
+// saved in the page must be there again after a reload, and a browser whose storage fails must still run.
 //
 // Usage: node browser_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
@@ -79,6 +80,61 @@ function decodePng(buffer) {
 
 const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
+
+// ---- the career in the browser's storage ----
+const CAREER_TIMEOUT_MS = 60000;
+
+// Opens or reloads the page with ?career=1 and answers the program's "career ..." note.
+async function careerNote(page, open) {
+  await open();
+  await page.waitForFunction(
+    () => window.vostrelBoot && window.vostrelBoot.notes.some((n) => n.startsWith('career ')),
+    null, { timeout: CAREER_TIMEOUT_MS });
+  return page.evaluate(() => window.vostrelBoot.notes.find((n) => n.startsWith('career ')));
+}
+
+async function checkCareerStorage(context, base, log) {
+  const url = `${base}/index.html?career=1`;
+  const page = await context.newPage();
+  page.on('console', (message) => log.push(`[career console] ${message.text()}`));
+  const first = await careerNote(page, () => page.goto(url));
+  const adopted = /^career new haunt ([0-9a-f]{32})$/.exec(first);
+  check(adopted !== null, `a fresh browser starts a new career and saves it ("${first}")`);
+  // The save reaches the browser's storage a moment after the write: wait for that copy.
+  let stored = true;
+  try {
+    await page.waitForFunction(() => {
+      const storage = Module.vostrelStorage;
+      return storage && storage.loaded && storage.copies > 0 && !storage.busy && storage.error === '';
+    }, null, { timeout: CAREER_TIMEOUT_MS });
+  } catch {
+    stored = false;
+  }
+  check(stored, `the save is copied to the browser's storage (${
+    JSON.stringify(await page.evaluate(() => Module.vostrelStorage))})`);
+  const again = await careerNote(page, () => page.reload());
+  check(adopted !== null && again === `career found haunt ${adopted[1]}`,
+    `the reloaded page finds the same career ("${again}")`);
+  await page.close();
+
+  // Storage that refuses every request (a browser's private mode may): a warning, and the career lives on
+  // in the page.
+  const blocked = await context.newPage();
+  const warnings = [];
+  blocked.on('console', (message) => {
+    log.push(`[blocked console] ${message.text()}`);
+    if (message.type() === 'warning' && message.text().startsWith('[files]')) warnings.push(message.text());
+  });
+  await blocked.addInitScript(() => {
+    IDBFactory.prototype.open = () => { throw new DOMException('storage is blocked', 'SecurityError'); };
+  });
+  const note = await careerNote(blocked, () => blocked.goto(url));
+  check(/^career new haunt [0-9a-f]{32}$/.test(note),
+    `without the browser's storage the page still starts a career ("${note}")`);
+  check(warnings.length === 1 && /cannot read the saved data/.test(warnings[0]),
+    `a storage failure is one warning (${JSON.stringify(warnings)})`);
+  await blocked.close();
+}
 
 // ---- the checks ----
 function checkPicture(image, layout) {
@@ -196,6 +252,8 @@ async function main() {
       `first frame ${mark.page_ms} ms after page load (headless Chromium, SwiftShader WebGL 2)`;
     console.log(figures);
     fs.writeFileSync(path.join(outputDir, 'web_figures.txt'), figures + '\n');
+
+    await checkCareerStorage(context, `http://127.0.0.1:${server.address().port}`, log);
   } catch (error) {
     failures.push(String(error && error.message || error));
     console.log(`FAIL ${error && error.message || error}`);
