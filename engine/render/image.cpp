@@ -127,17 +127,24 @@ Image Image::resized(int width, int height) const {
 
 Image Image::bump_to_normal(float strength) const {
     Image out(width_, height_, ImageFormat::RGB8);
-    auto height_at = [&](int x, int y) {
-        x = (x % width_ + width_) % width_;
-        y = (y % height_ + height_) % height_;
-        return data_[(static_cast<size_t>(y) * width_ + x) * channels()] / 255.0f;
-    };
+    if (is_empty()) return out;
+    // Neighbours wrap round the edges, so that a tileable height map gives a tileable normal map.
+    const int n = channels();
+    std::vector<float> heights(static_cast<size_t>(width_) * height_);
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = data_[i * n] / 255.0f;
+    uint8_t* p = out.data_.data();
     for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const float dx = (height_at(x + 1, y) - height_at(x - 1, y)) * strength;
-            const float dy = (height_at(x, y + 1) - height_at(x, y - 1)) * strength;
-            const Vector3 n = glm::normalize(Vector3(-dx, dy, 1.0f));
-            out.set_pixel(x, y, Color{n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, 1.0f});
+        const float* row = &heights[static_cast<size_t>(y) * width_];
+        const float* up = &heights[static_cast<size_t>(y == 0 ? height_ - 1 : y - 1) * width_];
+        const float* down = &heights[static_cast<size_t>(y + 1 == height_ ? 0 : y + 1) * width_];
+        for (int x = 0; x < width_; ++x, p += 3) {
+            const int left = x == 0 ? width_ - 1 : x - 1, right = x + 1 == width_ ? 0 : x + 1;
+            const float dx = (row[right] - row[left]) * strength;
+            const float dy = (down[x] - up[x]) * strength;
+            const Vector3 normal = glm::normalize(Vector3(-dx, dy, 1.0f));
+            p[0] = to_byte(normal.x * 0.5f + 0.5f);
+            p[1] = to_byte(normal.y * 0.5f + 0.5f);
+            p[2] = to_byte(normal.z * 0.5f + 0.5f);
         }
     }
     return out;

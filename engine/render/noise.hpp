@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/image.hpp"
 
@@ -31,9 +32,34 @@ public:
     double lattice(double u, double v, int period_x, int period_y, int octave) const;
 
 private:
+    friend class NoiseRows;
+    friend Image make_tileable_noise_image(int size, int64_t seed, double frequency, int octaves);
+
     uint8_t perm_[512];
     double frequency_;
     int octaves_;
+};
+
+// One field's values over whole-pixel coordinates, row by row: exactly sample(scale_x * x, scale_y * y)
+// for x in 0..width-1, computed several times faster because each column's lattice data is kept.
+class NoiseRows {
+public:
+    NoiseRows(const GradientNoise& noise, int width, double scale_x = 1.0, double scale_y = 1.0);
+
+    // The values of row y in -1..1, valid until the next call.
+    const double* row(int y);
+
+private:
+    struct Column {
+        int hash0, hash1;                // the column's two lattice hashes, octave shift included
+        double fx, sx;                   // the offset in the cell and its fade
+    };
+
+    const GradientNoise& noise_;
+    int width_;
+    double scale_y_;
+    std::vector<Column> columns_;        // octave-major: octave k's columns at k * width
+    std::vector<double> values_;
 };
 
 // A size x size grey image (RGB8, three equal channels) of the fractal noise that tiles: at octave k the

@@ -15,6 +15,7 @@ namespace {
 
 using engine::Color;
 using engine::GradientNoise;
+using engine::NoiseRows;
 using engine::Image;
 using engine::ImageFormat;
 
@@ -44,6 +45,9 @@ void put(uint8_t* at, Rgb c, double alpha) {
     at[2] = to_byte(c.b);
     at[3] = to_byte(alpha);
 }
+
+// N(...): a noise value mapped to 0..1.
+double n01(double value) { return value * 0.5 + 0.5; }
 
 engine::Rng stream(int64_t seed_value) { return engine::Rng(static_cast<uint64_t>(seed_value)); }
 
@@ -149,20 +153,25 @@ std::optional<Image> paint_grass(int size, int64_t seed_value) {
     engine::Rng rng = stream(seed_value);
     const GradientNoise broad(seed_value, 0.005, 3), mid(seed_value + 11, 0.028, 2);
     const GradientNoise tuft(seed_value + 23, 0.085), patch(seed_value + 37, 0.012);
+    NoiseRows broad_rows(broad, size), mid_rows(mid, size), tuft_rows(tuft, size), patch_rows(patch, size);
     const Rgb base{0.28, 0.34, 0.24}, pale{0.41, 0.46, 0.34}, deep{0.18, 0.23, 0.16}, dry{0.43, 0.41, 0.32};
 
     Image image(size, size, ImageFormat::RGB8);
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
+        const double* broad_row = broad_rows.row(y);
+        const double* mid_row = mid_rows.row(y);
+        const double* tuft_row = tuft_rows.row(y);
+        const double* patch_row = patch_rows.row(y);
         for (int x = 0; x < size; ++x) {
-            const double b = broad.sample01(x, y);
+            const double b = n01(broad_row[x]);
             Rgb col = lerp(base, pale, std::clamp((b - 0.45) * 1.6, 0.0, 1.0));
             col = lerp(col, deep, std::clamp((0.45 - b) * 1.5, 0.0, 1.0));
-            const double pn = patch.sample01(x, y);
+            const double pn = n01(patch_row[x]);
             if (pn > 0.6) col = lerp(col, dry, std::clamp((pn - 0.6) * 1.8, 0.0, 0.45));
-            col = lighten(col, (mid.sample01(x, y) - 0.5) * 0.16);
+            col = lighten(col, (n01(mid_row[x]) - 0.5) * 0.16);
             col = lighten(col, rng.randf_range(-0.05, 0.05));
-            const double t = tuft.sample01(x, y);
+            const double t = n01(tuft_row[x]);
             if (t > 0.76) col = darken(col, std::clamp((t - 0.76) * 1.8, 0.0, 0.16));
             put(out, col);
         }
@@ -174,6 +183,7 @@ std::optional<Image> paint_dirt(int size, int64_t seed_value) {
     if (!check_size("dirt", size)) return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise broad(seed_value, 0.007, 3), fine(seed_value + 5, 0.09);
+    NoiseRows broad_rows(broad, size), fine_rows(fine, size);
     const Rgb base{0.47, 0.41, 0.31}, light{0.56, 0.5, 0.39}, dark{0.37, 0.31, 0.23};
     const double ruts[2] = {0.3, 0.7};
 
@@ -181,8 +191,10 @@ std::optional<Image> paint_dirt(int size, int64_t seed_value) {
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
         const double u = static_cast<double>(y) / size;
+        const double* broad_row = broad_rows.row(y);
+        const double* fine_row = fine_rows.row(y);
         for (int x = 0; x < size; ++x) {
-            const double b = broad.sample01(x, y);
+            const double b = n01(broad_row[x]);
             Rgb col = lerp(base, light, std::clamp((b - 0.5) * 1.8, 0.0, 1.0));
             col = lerp(col, dark, std::clamp((0.5 - b) * 1.6, 0.0, 1.0));
             for (double rut : ruts) {
@@ -190,7 +202,7 @@ std::optional<Image> paint_dirt(int size, int64_t seed_value) {
                 if (d < 0.06) col = darken(col, 0.1 * (1 - d / 0.06));
             }
             col = lighten(col, rng.randf_range(-0.04, 0.04));
-            if (fine.sample01(x, y) > 0.8) col = lighten(col, 0.1);
+            if (n01(fine_row[x]) > 0.8) col = lighten(col, 0.1);
             put(out, col);
         }
     }
@@ -203,6 +215,7 @@ std::optional<Image> paint_wood(int size, int planks, Color base_color, int64_t 
         return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise grain(seed_value, 0.02, 3);
+    NoiseRows grain_rows(grain, size, 6.0, 0.5);
     const Rgb base = rgb(base_color);
     const int pw = size / planks;
     const int gap = std::max(2, size / 170);
@@ -216,6 +229,7 @@ std::optional<Image> paint_wood(int size, int planks, Color base_color, int64_t 
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
         const bool nail_row = y % half < 6;
+        const double* grain_row = grain_rows.row(y);
         for (int x = 0; x < size; ++x) {
             const int plank = x / pw, xin = x % pw;
             if (xin < gap) {
@@ -223,7 +237,7 @@ std::optional<Image> paint_wood(int size, int planks, Color base_color, int64_t 
                 continue;
             }
             const double t = plank < static_cast<int>(tone.size()) ? tone[plank] : 0.0;
-            Rgb col = lighten(base, t + 0.08 * grain.sample(6.0 * x, 0.5 * y));
+            Rgb col = lighten(base, t + 0.08 * grain_row[x]);
             if (nail_row && std::abs(xin - pw / 2) < 3) col = darken(col, 0.35);
             put(out, col);
         }
@@ -271,6 +285,7 @@ std::optional<Image> paint_checker(int size, int squares, Color light_color, Col
     if (!check_size("checker", size) || !check_count("checker", "squares", squares, size)) return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise grain(seed_value, 0.012, 4);
+    NoiseRows grain_rows(grain, size);
     const Rgb light = rgb(light_color), dark = rgb(dark_color);
     const int cell = size / squares;
     const int joint = std::max(1, size / 340);
@@ -278,9 +293,10 @@ std::optional<Image> paint_checker(int size, int squares, Color light_color, Col
     Image image(size, size, ImageFormat::RGB8);
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
+        const double* grain_row = grain_rows.row(y);
         for (int x = 0; x < size; ++x) {
             Rgb col = (x / cell + y / cell) % 2 == 0 ? light : dark;
-            col = col * (0.94 + 0.1 * grain.sample01(x, y));
+            col = col * (0.94 + 0.1 * n01(grain_row[x]));
             col = lighten(col, rng.randf_range(-0.012, 0.012));
             if (x % cell < joint || y % cell < joint) col = darken(col, 0.16);
             put(out, col);
@@ -293,13 +309,16 @@ std::optional<Image> paint_sand(int size, Color base_color, int64_t seed_value) 
     if (!check_size("sand", size)) return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise main_field(seed_value, 0.02, 5), patch(seed_value + 1, 0.006);
+    NoiseRows main_rows(main_field, size), patch_rows(patch, size);
     const Rgb base = rgb(base_color);
 
     Image image(size, size, ImageFormat::RGB8);
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
+        const double* main_row = main_rows.row(y);
+        const double* patch_row = patch_rows.row(y);
         for (int x = 0; x < size; ++x) {
-            const double v = 0.9 + 0.14 * main_field.sample01(x, y) + 0.1 * (patch.sample01(x, y) - 0.5) +
+            const double v = 0.9 + 0.14 * n01(main_row[x]) + 0.1 * (n01(patch_row[x]) - 0.5) +
                              rng.randf_range(-0.018, 0.018);
             put(out, base * v);
         }
@@ -313,6 +332,7 @@ std::optional<Image> paint_arena_floor(int size, int stones, Color base_color, C
         return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise grain(seed_value, 0.02, 4), patch(seed_value + 7, 0.005);
+    NoiseRows grain_rows(grain, size), patch_rows(patch, size), wobble_rows(grain, size, 3.0, 3.0);
     const Rgb base = rgb(base_color), grout = rgb(grout_color);
     const int cell = size / stones;
     const int joint = std::max(2, size / 180);
@@ -328,15 +348,18 @@ std::optional<Image> paint_arena_floor(int size, int stones, Color base_color, C
     for (int y = 0; y < size; ++y) {
         // A stone count that does not divide the size widens the last row and column of slabs.
         const int cy = std::min(y / cell, stones - 1);
+        const double* grain_row = grain_rows.row(y);
+        const double* patch_row = patch_rows.row(y);
+        const double* wobble_row = wobble_rows.row(y);
         for (int x = 0; x < size; ++x) {
             const int cx = std::min(x / cell, stones - 1);
             const size_t i = static_cast<size_t>(cy) * stones + cx;
-            const double g = grain.sample01(x, y), p = patch.sample01(x, y);
+            const double g = n01(grain_row[x]), p = n01(patch_row[x]);
             Rgb col = base * tones[i];
             col = Rgb{col.r + hues[i], col.g, col.b - 0.6 * hues[i]};
             col = col * ((0.9 + 0.16 * g) * (0.94 + 0.12 * p));
             col = lighten(col, rng.randf_range(-0.015, 0.015));
-            const int wob = static_cast<int>(engine::truncate_to_int(2.0 * grain.sample(3.0 * x, 3.0 * y)));
+            const int wob = static_cast<int>(engine::truncate_to_int(2.0 * wobble_row[x]));
             // Remainders keep the sign of x + wob: a joint shifted past the top or left edge is grout too.
             const int ex = (x + wob) % cell, ey = (y - wob) % cell;
             if (ex < joint || ey < joint) {
@@ -354,16 +377,18 @@ std::optional<Image> paint_arena_wear(int size, int64_t seed_value) {
     if (!check_size("arena_wear", size)) return std::nullopt;
     engine::Rng rng = stream(seed_value);
     const GradientNoise scuff(seed_value, 0.03, 3);
+    NoiseRows scuff_rows(scuff, size);
     const double half = size / 2.0;
     const Rgb dirt{0.22, 0.18, 0.13}, chalk{0.86, 0.8, 0.62};
 
     Image image(size, size, ImageFormat::RGBA8);
     uint8_t* out = image.data().data();
     for (int y = 0; y < size; ++y) {
+        const double* scuff_row = scuff_rows.row(y);
         for (int x = 0; x < size; ++x, out += 4) {
             const double dx = (x - half) / half, dy = (y - half) / half;
             const double r = std::sqrt(dx * dx + dy * dy);
-            const double n = scuff.sample01(x, y);
+            const double n = n01(scuff_row[x]);
             Rgb col = dirt;
             double a = std::clamp(0.42 * (1 - engine::smoothstep(0.15, 0.85, r)), 0.0, 1.0);
             a *= 0.7 + 0.6 * n;
@@ -386,6 +411,7 @@ std::optional<Image> paint_arena_wear(int size, int64_t seed_value) {
 std::optional<Image> paint_banner(int w, int h, Color cloth_color, Color gold_color, int64_t seed_value) {
     if (!check_size("banner", w) || !check_size("banner", h)) return std::nullopt;
     const GradientNoise field(seed_value, 0.03);
+    NoiseRows field_rows(field, w);
     const Rgb cloth = rgb(cloth_color), gold = rgb(gold_color);
     const Rgb outline = darken(gold, 0.45);
     struct Lobe {
@@ -397,9 +423,10 @@ std::optional<Image> paint_banner(int w, int h, Color cloth_color, Color gold_co
     uint8_t* out = image.data().data();
     for (int y = 0; y < h; ++y) {
         const double v = static_cast<double>(y) / h;
+        const double* field_row = field_rows.row(y);
         for (int x = 0; x < w; ++x) {
             const double u = static_cast<double>(x) / w;
-            const double n = field.sample01(x, y);
+            const double n = n01(field_row[x]);
             Rgb col = cloth * (0.88 + 0.24 * n);
             if (u < 0.075 || u > 0.925 || v < 0.055) {
                 col = gold * (0.85 + 0.3 * n);

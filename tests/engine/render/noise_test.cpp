@@ -52,6 +52,20 @@ TEST(GradientNoise, ZeroAtLatticePointsAndSmoothBetween) {
     }
 }
 
+TEST(GradientNoise, RowsGiveExactlyThePointValues) {
+    const GradientNoise noise(17, 0.02, 4);
+    struct Case {
+        double sx, sy;
+    };
+    for (const Case& c : {Case{1, 1}, Case{6, 0.5}, Case{3, 3}}) {
+        NoiseRows rows(noise, 300, c.sx, c.sy);
+        for (int y : {0, 1, 37, 299, 511}) {
+            const double* row = rows.row(y);
+            for (int x = 0; x < 300; ++x) ASSERT_EQ(row[x], noise.sample(c.sx * x, c.sy * y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(TileableNoise, OppositeEdgesMeetAndSeedsRepeat) {
     const int size = 64;
     const Image image = make_tileable_noise_image(size, 11, 0.05, 4);
