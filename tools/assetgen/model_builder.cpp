@@ -365,6 +365,8 @@ std::vector<uint8_t> ModelBuilder::glb() const {
         w.set_mesh(node, mesh, skinned ? skin : -1);
     }
 
+    for (const auto& [name, position] : markers_) w.add_node(name, armature, quantize_vec(turn * position, POSITION_STEP));
+
     for (const Clip& clip : clips_) {
         const int c = w.add_clip(clip.name);
         std::vector<float> times;
@@ -408,10 +410,17 @@ std::vector<uint8_t> ModelBuilder::glb() const {
             }
             const bool move_constant =
                 std::all_of(moves.begin(), moves.end(), [&](Vector3 v) { return v == moves[0]; });
-            if (!move_constant) {
+            const Vector3 rest = root ? b.head : b.head - bones_[static_cast<size_t>(b.parent)].head;
+            const Vector3 rest_move = quantize_vec(root || file_axes ? turn * rest : rest, POSITION_STEP);
+            // A bone held away from its rest for the whole clip (a cat lying down) still needs its track.
+            if (!move_constant || moves[0] != rest_move) {
                 std::vector<float> values;
-                for (Vector3 v : moves) values.insert(values.end(), {v.x, v.y, v.z});
-                w.add_channel(c, bone_nodes[i], "translation", times, values);
+                const size_t count = move_constant ? 2 : moves.size();
+                for (size_t k = 0; k < count; ++k) {
+                    const Vector3 v = moves[move_constant ? 0 : k];
+                    values.insert(values.end(), {v.x, v.y, v.z});
+                }
+                w.add_channel(c, bone_nodes[i], "translation", move_constant ? ends : times, values);
             }
         }
     }

@@ -109,6 +109,9 @@ public:
     int vertex_count(int mesh) const;
     std::vector<Vector3> vertices(int mesh) const;
 
+    // An empty node at a point (a named place for the model's users), under the root.
+    void marker(const std::string& name, Vector3 position) { markers_.emplace_back(name, position); }
+
     // ---- clips ----
     Clip& clip(const std::string& name, float length);
     const std::vector<Clip>& clips() const { return clips_; }
@@ -153,6 +156,7 @@ private:
     std::vector<std::pair<std::string, std::vector<uint8_t>>> textures_;
     std::vector<MeshPart> meshes_;
     std::vector<Clip> clips_;
+    std::vector<std::pair<std::string, Vector3>> markers_;
 };
 
 // Rounds to a grid so that libm's last bits never reach the file.
