@@ -182,6 +182,15 @@ void Multiplayer::handle(TransportEvent& event) {
             strike(from, *peer);
             return;
         }
+        case TransportEventType::FLOODED: {
+            // The transport has said why and is closing it; its CLOSED event ends the peer.
+            Peer* peer = find_peer(from);
+            if (peer == nullptr || peer->closing) return;
+            ++stats_.flood;
+            ++stats_.peers_dropped;
+            peer->closing = true;
+            return;
+        }
         case TransportEventType::MESSAGE:
             handle_message(from, event.data);
             return;

@@ -52,10 +52,10 @@ struct NetStats {
     uint64_t unknown_method = 0;
     uint64_t forbidden = 0;
     uint64_t bad_arguments = 0;
-    uint64_t flood = 0;
+    uint64_t flood = 0;  // messages over the rate, and peers the transport cut off for flooding frames
     uint64_t missing_path = 0;
     uint64_t stale = 0;
-    uint64_t peers_dropped = 0;  // disconnected for bad messages
+    uint64_t peers_dropped = 0;  // disconnected for bad messages or a flood of frames
 };
 
 class Multiplayer : public Object {

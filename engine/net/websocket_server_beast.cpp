@@ -1,10 +1,14 @@
 // The desktop WebSocket server over Beast: one listening port, connections numbered 2, 3, ... in order of
 // arrival and never reused. Each connection is reported once its WebSocket handshake has finished.
+// Limits keep one process from filling the table (connections per remote address) and peers that never
+// read from filling memory (one backlog budget for every connection together).
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <climits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -17,9 +21,16 @@ namespace engine {
 namespace {
 
 using namespace beast_net;
-using tcp = asio::ip::tcp;
+using address = asio::ip::address;
 
 constexpr double ACCEPT_RETRY_SECONDS = 0.1;
+
+// An IPv4 peer on a dual-stack socket arrives as ::ffff:a.b.c.d: count it as a.b.c.d.
+address plain_address(const address& from) {
+    if (from.is_v6() && from.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, from.to_v6());
+    return from;
+}
 
 class ServerTransport final : public WebSocketTransport {
 public:
@@ -28,7 +39,7 @@ public:
     ~ServerTransport() override {
         error_code ignored;
         acceptor_.close(ignored);
-        for (auto& entry : sessions_) entry.second->abort();
+        for (auto& entry : sessions_) entry.second.session->abort();
     }
 
     NetError listen(const std::string& bind_address, uint16_t port) {
@@ -38,9 +49,9 @@ public:
         if (everywhere) {
             endpoint = tcp::endpoint(tcp::v6(), port);
         } else {
-            const asio::ip::address address = asio::ip::make_address(bind_address, ec);
+            const address bound = asio::ip::make_address(bind_address, ec);
             if (ec) return NetError::INVALID_ADDRESS;
-            endpoint = tcp::endpoint(address, port);
+            endpoint = tcp::endpoint(bound, port);
         }
         acceptor_.open(endpoint.protocol(), ec);
         if (ec && everywhere) {  // a machine without IPv6: every IPv4 interface
@@ -82,7 +93,9 @@ public:
 
     bool send(int connection, std::string message) override {
         SessionBase* session = find(connection);
-        return session != nullptr && session->send(std::move(message));
+        if (session == nullptr || !session->send(std::move(message))) return false;
+        keep_backlog_budget();
+        return session->is_open();
     }
 
     size_t queued_bytes(int connection) const override {
@@ -105,20 +118,53 @@ public:
     uint16_t local_port() const override { return port_; }
 
 private:
+    struct Entry {
+        std::shared_ptr<SessionBase> session;
+        address from;
+    };
+
     SessionBase* find(int connection) const {
         const auto it = sessions_.find(connection);
-        return it != sessions_.end() ? it->second.get() : nullptr;
+        return it != sessions_.end() ? it->second.session.get() : nullptr;
     }
 
     void sweep() {
         for (auto it = sessions_.begin(); it != sessions_.end();) {
-            if (it->second->is_done()) {
-                it = sessions_.erase(it);
-            } else {
+            if (!it->second.session->is_done()) {
                 ++it;
+                continue;
             }
+            const address from = it->second.from;
+            int left = 0;
+            const auto count = per_address_.find(from);
+            if (count != per_address_.end()) {
+                left = --count->second;
+                if (left <= 0) per_address_.erase(count);
+            }
+            if (left < core_.limits.max_connections_per_address) refusing_addresses_.erase(from);
+            it = sessions_.erase(it);
         }
         if (refusing_ && static_cast<int>(sessions_.size()) < core_.limits.max_connections) refusing_ = false;
+    }
+
+    // Over the budget, the connection with the most waiting goes first: it reads the slowest.
+    void keep_backlog_budget() {
+        while (core_.queued_total > core_.limits.max_total_queued_bytes) {
+            int slowest = 0;
+            SessionBase* session = nullptr;
+            for (auto& [id, entry] : sessions_) {
+                if (session == nullptr || entry.session->queued_bytes() > session->queued_bytes()) {
+                    slowest = id;
+                    session = entry.session.get();
+                }
+            }
+            if (session == nullptr || session->queued_bytes() == 0) return;
+            log_warn("[net] more than {} bytes wait to go out; connection {}, the slowest reader ({} bytes), "
+                     "closed",
+                     core_.limits.max_total_queued_bytes, slowest, session->queued_bytes());
+            if (session->is_open()) core_.push(TransportEventType::CLOSED, slowest);
+            session->abort();
+        }
     }
 
     void accept_next() {
@@ -137,35 +183,39 @@ private:
             });
             return;
         }
+        accept_next();
         sweep();
+        error_code ignored;
+        const tcp::endpoint remote = socket.remote_endpoint(ec);
+        if (ec) return;  // gone already
         if (static_cast<int>(sessions_.size()) >= core_.limits.max_connections || next_id_ == INT_MAX) {
             if (!refusing_) log_warn("[net] {} connections open; refusing more", sessions_.size());
             refusing_ = true;
-            error_code ignored;
             socket.close(ignored);
-            accept_next();
             return;
         }
-        socket.set_option(tcp::no_delay(true), ec);
-        auto session = std::make_shared<Session<beast::tcp_stream>>(core_, next_id_++, std::move(socket));
-        sessions_[session->id()] = session;
-        beast::get_lowest_layer(session->ws())
-            .expires_after(seconds_to_duration(core_.limits.handshake_timeout_seconds));
-        session->ws().async_accept([session](error_code handshake_ec) {
-            if (handshake_ec) {
-                session->fail_handshake(false);
-                return;
-            }
-            beast::get_lowest_layer(session->ws()).expires_never();
-            session->open();
-        });
-        accept_next();
+        const address from = plain_address(remote.address());
+        const auto count = per_address_.find(from);
+        const int open_from = count != per_address_.end() ? count->second : 0;
+        if (open_from >= core_.limits.max_connections_per_address) {
+            if (refusing_addresses_.insert(from).second)
+                log_warn("[net] {} connections from {} open; refusing more from it", open_from,
+                         from.to_string());
+            socket.close(ignored);
+            return;
+        }
+        ++per_address_[from];
+        socket.set_option(tcp::no_delay(true), ignored);
+        const int id = next_id_++;
+        sessions_[id] = Entry{accept_session(core_, id, std::move(socket)), from};
     }
 
     TransportCore core_;
     tcp::acceptor acceptor_{core_.io};
     asio::steady_timer retry_timer_{core_.io};
-    std::map<int, std::shared_ptr<SessionBase>> sessions_;
+    std::map<int, Entry> sessions_;
+    std::map<address, int> per_address_;     // open and handshaking connections by remote address
+    std::set<address> refusing_addresses_;  // said so once, until one of theirs goes
     int next_id_ = 2;
     uint16_t port_ = 0;
     bool refusing_ = false;

@@ -4,6 +4,7 @@
 // browser's WebSocket (the two factories below are the only entry points, one definition per build).
 // Whatever the implementation, it keeps the contract the remote calls rely on: events in arrival order,
 // CLOSED exactly once per OPENED, messages over max_message_bytes reported as OVERSIZED, not delivered.
+// The browser's client keeps the message, backlog and handshake limits; frames are the browser's business.
 #pragma once
 
 #include <cstddef>
@@ -23,25 +24,36 @@ enum class TransportEventType {
     FAILED,     // client only: the connection could not be made
     MESSAGE,    // one whole message, at most max_message_bytes long
     OVERSIZED,  // one message longer than max_message_bytes arrived and was thrown away unread
+    FLOODED,    // a connection sent frames faster than its budget, or too many for one message; CLOSED follows
 };
 
 struct TransportEvent {
     TransportEventType type = TransportEventType::MESSAGE;
     // On a server the connection's number (2, 3, ... and never reused); on a client always 1, the server.
     int connection = 0;
-    std::string data;  // MESSAGE: the bytes; OVERSIZED: empty
-    size_t size = 0;   // MESSAGE and OVERSIZED: the message's length in bytes
+    std::string data;  // MESSAGE: the bytes; OVERSIZED, FLOODED: empty
+    size_t size = 0;   // MESSAGE and OVERSIZED: the message's length in bytes; FLOODED: frames counted
 };
 
 struct TransportLimits {
     size_t max_message_bytes = MAX_MESSAGE_BYTES;
-    // A message longer than this is not even read through: the connection is closed.
+    // A message announcing more than this is not read at all: the connection is closed at its header.
     size_t hard_message_bytes = 4 * 1024 * 1024;
     // Bytes waiting to go out to one connection; beyond it the peer is not reading and is closed.
     size_t max_queued_bytes = 8 * 1024 * 1024;
+    // Server: bytes waiting for every connection together; beyond it the one with the most waiting (the
+    // slowest reader) is closed, and the next, until the rest fits.
+    size_t max_total_queued_bytes = 64 * 1024 * 1024;
     int max_connections = 512;              // server: open and handshaking together; more are refused
-    double handshake_timeout_seconds = 10;  // opening (and closing) handshake
-    double idle_timeout_seconds = 30;       // pings keep a quiet link alive; a dead one is closed after this
+    int max_connections_per_address = 16;   // server: from one remote address; more are refused
+    double handshake_timeout_seconds = 5;   // opening (and closing) handshake, from the first byte
+    double message_timeout_seconds = 10;    // from the first frame of a message to its last byte
+    // Only whole messages (and the answer to our own keep-alive ping, sent halfway) keep a link open.
+    double idle_timeout_seconds = 30;
+    // Frames counted below the WebSocket layer, which swallows empty and control frames unseen. A
+    // connection that exceeds either is closed (FLOODED); 0 turns the per-second budget off.
+    int max_frames_per_message = 1024;
+    double max_frames_per_second = 2000;
 };
 
 class WebSocketTransport {

@@ -17,6 +17,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/net/websocket_transport.hpp"
 #include "engine/net/wire.hpp"
+#include "tests/engine/net/raw_peer.hpp"
 
 namespace engine {
 namespace {
@@ -452,6 +453,25 @@ TEST_F(Loopback, AMessageBeyondTheHardCapClosesTheConnectionAtOnce) {
     ASSERT_TRUE(run_until([&] { return raw.closed; }, 2000));
     EXPECT_EQ(server->mp.stats().oversized, 1u);
     ASSERT_TRUE(run_until([&] { return server->disconnected.size() == 1; }));
+    expect_server_still_serves_b();
+}
+
+TEST_F(Loopback, APeerFloodingEmptyFramesIsDroppedAsAFlooder) {
+    start({a.get(), b.get()});
+    test::RawPeer raw(server->mp.port());
+    raw.start_handshake();
+    ASSERT_TRUE(run_until([&] { return raw.handshaken() && server->connected.size() == 3; }));
+    const int id = server->connected.back();
+    // Frames the WebSocket layer swallows unseen: no message ever reaches the session.
+    std::string flood = test::frame(test::OPCODE_BINARY, false, "");
+    for (int i = 0; i < 4 * TransportLimits{}.max_frames_per_message; ++i)
+        flood += test::frame(test::OPCODE_CONTINUATION, false, "");
+    raw.send_now(flood);
+    ASSERT_TRUE(run_until([&] { return server->disconnected.size() == 1; }));
+    EXPECT_EQ(server->disconnected, std::vector<int>{id});
+    EXPECT_EQ(server->mp.stats().flood, 1u);
+    EXPECT_EQ(server->mp.stats().peers_dropped, 1u);
+    EXPECT_TRUE(run_until([&] { return raw.closed(); }));
     expect_server_still_serves_b();
 }
 

@@ -1,0 +1,10 @@
+// The writes, close and ping of a WebSocket session in the clear.
+#include "engine/net/beast_session_writing.hpp"
+
+namespace engine::beast_net {
+
+template void Session<beast::tcp_stream>::start_write();
+template void Session<beast::tcp_stream>::start_close();
+template void Session<beast::tcp_stream>::start_ping();
+
+}  // namespace engine::beast_net
