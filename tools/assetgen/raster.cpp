@@ -85,7 +85,22 @@ void Canvas::line(Vector2 a, Vector2 b, float width, Color color) {
 }
 
 engine::Image Canvas::image() const {
-    return big_.resized(width_, height_);
+    // A box filter weighted by coverage, so a shape's edge over a clear background keeps its colour
+    // instead of fading to the background's black.
+    engine::Image out(width_, height_, engine::ImageFormat::RGBA8);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < SCALE; ++dy) {
+                for (int dx = 0; dx < SCALE; ++dx) {
+                    const Color c = big_.pixel(x * SCALE + dx, y * SCALE + dy);
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            }
+            out.set_pixel(x, y, a > 0 ? Color{r / a, g / a, b / a, a / (SCALE * SCALE)} : Color{0, 0, 0, 0});
+        }
+    }
+    return out;
 }
 
 std::vector<uint8_t> Canvas::png() const {

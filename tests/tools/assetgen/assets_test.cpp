@@ -4,9 +4,12 @@
 // sizes and transparency; the sounds' lengths and rates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/assets/gltf_import.hpp"
@@ -184,6 +187,126 @@ TEST(GeneratedProps, RanchCatMeetsTheTabbyCheck) {
     player->seek(0, true);
     skeleton->force_update_all_bone_transforms();
     EXPECT_LT(sleeping, 0.5f * skeleton->bone_global_pose(hips).origin.y);
+}
+
+// ---- pictures ----
+
+std::optional<Image> picture(const std::string& path) {
+    std::optional<Image> image = Image::load_png(generated(path));
+    EXPECT_TRUE(image.has_value()) << path;
+    return image;
+}
+
+TEST(GeneratedPictures, PortraitsAreClearAroundAFaceInTheUpperMiddle) {
+    for (const char* key : {"sable", "tobin", "lisbet", "quim", "rollo", "pim", "fergus", "rancher"}) {
+        SCOPED_TRACE(key);
+        const std::optional<Image> image = picture(std::string("portraits/") + key + ".png");
+        ASSERT_TRUE(image);
+        // The dialogue box's slot is at least 104 px wide; its cut-outs assume 0.885 wide per high.
+        EXPECT_GE(image->width(), 104);
+        EXPECT_NEAR(static_cast<float>(image->width()) / static_cast<float>(image->height()), 0.885f, 0.01f);
+        EXPECT_EQ(image->format(), ImageFormat::RGBA8);
+        EXPECT_LT(image->pixel(0, 0).a, 0.01f);
+        EXPECT_LT(image->pixel(image->width() - 1, 0).a, 0.01f);
+        // The announcer's HUD crop (21-79 % across, 1-59 % down) is mostly face: opaque at its middle.
+        const int cx = image->width() / 2, cy = static_cast<int>(0.36f * static_cast<float>(image->height()));
+        EXPECT_GT(image->pixel(cx, cy).a, 0.99f);
+        // The shoulders reach the bottom edge, so the portrait stands on the box's line.
+        EXPECT_GT(image->pixel(cx, image->height() - 1).a, 0.99f);
+    }
+}
+
+TEST(GeneratedPictures, MeadowTilesAndLabelsWrap) {
+    const std::optional<Image> meadow = picture("ranch/ranch_meadow_painted.png");
+    ASSERT_TRUE(meadow);
+    EXPECT_EQ(meadow->width(), 256);
+    EXPECT_EQ(meadow->height(), 256);
+    // Tiling: the seam between the last column and the first is no rougher than the picture's inside.
+    auto column_step = [&](int a, int b) {
+        float sum = 0;
+        for (int y = 0; y < meadow->height(); ++y) {
+            const Color p = meadow->pixel(a, y), q = meadow->pixel(b, y);
+            sum += std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b);
+        }
+        return sum;
+    };
+    float inside = 0;
+    for (int x = 0; x + 1 < meadow->width(); ++x) inside += column_step(x, x + 1);
+    inside /= static_cast<float>(meadow->width() - 1);
+    EXPECT_LT(column_step(meadow->width() - 1, 0), 2.0f * inside);
+    for (const char* label : {"town/drinks/apple_soda_label.png", "town/drinks/berry_focus_label.png"}) {
+        SCOPED_TRACE(label);
+        const std::optional<Image> image = picture(label);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), 2 * image->height());  // round the can, twice as long as high
+        // It wraps: the left and right edges meet in the same colour.
+        for (int y = 0; y < image->height(); y += 8) {
+            const Color l = image->pixel(0, y), r = image->pixel(image->width() - 1, y);
+            EXPECT_LT(std::fabs(l.r - r.r) + std::fabs(l.g - r.g) + std::fabs(l.b - r.b), 0.05f) << "row " << y;
+        }
+    }
+}
+
+// ---- sounds ----
+
+// The sound as mono samples at its own rate.
+std::vector<float> samples_of(AudioStreamWav& sound) {
+    std::vector<float> out;
+    double position = 0;
+    float frames[2 * 512];
+    for (;;) {
+        const int got = sound.read(position, 1.0, frames, 512);
+        for (int i = 0; i < got; ++i) out.push_back(frames[2 * i]);
+        if (got < 512) break;
+    }
+    return out;
+}
+
+float rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    to = std::min(to, s.size());
+    for (size_t i = from; i < to; ++i) sum += s[i] * s[i];
+    return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
+}
+
+TEST(GeneratedSounds, LengthsRatesAndLoudness) {
+    struct Case { const char* path; int rate; double min_seconds, max_seconds; };
+    const Case cases[] = {
+        {"monsters/bellwraith_fx/knell.wav", 22050, 1.3, 1.6},
+        {"monsters/bellwraith_fx/hook.wav", 22050, 0.6, 0.8},
+        {"monsters/bellwraith_fx/choir.wav", 22050, 1.7, 2.0},
+        // Played from 3.2 s into the antic and faded out by 12.7 s.
+        {"audio/door_ranch_guitar.wav", 11025, 9.5, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::shared_ptr<AudioStreamWav> sound = AudioStreamWav::load(generated(c.path));
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->mix_rate(), c.rate);
+        EXPECT_GE(sound->length_seconds(), c.min_seconds);
+        EXPECT_LE(sound->length_seconds(), c.max_seconds);
+        const std::vector<float> s = samples_of(*sound);
+        float peak = 0;
+        for (float v : s) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.5f);
+        EXPECT_LE(peak, 0.95f);
+        // No click at the end: the last few milliseconds are near silence.
+        EXPECT_LT(rms(s, s.size() - static_cast<size_t>(c.rate / 200), s.size()), 0.02f);
+    }
+}
+
+TEST(GeneratedSounds, GuitarStrokesFallOnTheBeatFromTheStart) {
+    const std::shared_ptr<AudioStreamWav> tune = AudioStreamWav::load(generated("audio/door_ranch_guitar.wav"));
+    ASSERT_NE(tune, nullptr);
+    const std::vector<float> s = samples_of(*tune);
+    const double beat = 60.0 / 90.0;
+    const auto window = static_cast<size_t>(0.04 * tune->mix_rate());
+    // Every beat before the fade is a stroke: louder just after it than just before it.
+    for (int b = 1; b * beat < 9.0; ++b) {
+        const auto at = static_cast<size_t>(b * beat * tune->mix_rate());
+        EXPECT_GT(rms(s, at, at + window), 1.5f * rms(s, at - window, at)) << "beat " << b;
+    }
+    EXPECT_GT(rms(s, 0, window), 0.05f);  // beat 0 is the file's first sample
 }
 
 }  // namespace
