@@ -69,5 +69,16 @@ set(nlohmann_json_DIR ${PROJECT_SOURCE_DIR}/cmake/web CACHE PATH "" FORCE)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+# emscripten's JavaScript functions that are called only from script the linker cannot see. The setting
+# takes one list for the whole program (the last one given wins), so every module's names are here:
+#   SDL's sound resumes the page's audio context and calls back into the wasm (what emscripten's own SDL
+#   port would ask for); the WebSocket client opens its sockets from script, to catch what the browser throws.
+# They go through a file, one a line: a '$' on the command line would meet the shell. Every program
+# links the WebSocket script library then, whether it opens sockets or not.
+set(web_library_funcs "$autoResumeAudioContext" "$dynCall" "emscripten_websocket_new")
+list(JOIN web_library_funcs "\n" web_library_funcs_text)
+file(WRITE ${PROJECT_BINARY_DIR}/web_library_funcs.txt "${web_library_funcs_text}\n")
+add_link_options("-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_funcs.txt"
+    "-lwebsocket.js")
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VOSTREL_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${VOSTREL_NODE_PATH})

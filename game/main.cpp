@@ -2,8 +2,8 @@
 // and command line.
 #include <memory>
 
-#include "engine/assets/resource_loader.hpp"
-#include "engine/core/main_loop.hpp"
+#include "engine/app/application.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "game/career/game_state.hpp"
@@ -21,18 +21,20 @@ void register_scenes(vostrel::SceneRegistry& registry) { (void)registry; }
 int main() {
     // First of all: a stop during the slow start-up is then clean, and a full disk fails a write, not us.
     engine::install_signal_handlers();
-    // Static: in the web build the main loop outlives main's stack. The loader is made before the tree so
-    // that it outlives every node that holds what it loaded.
-    static engine::ResourceLoader loader;
-    static engine::SceneTree tree;
-    loader.attach(tree);
+    // Static: on the page the frames outlive main's stack.
+    static engine::Application app;
+    if (!app.start()) {
+        engine::log_warn("[game] no window could be opened; running headless");
+        if (!app.start(engine::Display::HEADLESS)) return 1;
+    }
+    engine::SceneTree& tree = app.tree();
     // The career and the shell exist before the first scene and live for the whole run.
     static vostrel::GameState game_state;
     game_state.start(tree);
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
-    transition->start(loader, &game_state);
+    transition->start(app.loader(), &game_state);
     tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
     register_scenes(transition->registry());
     transition->open_first(vostrel::SCENE_RANCH);
-    return engine::run_main_loop(tree);
+    return app.run();
 }

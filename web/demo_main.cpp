@@ -18,17 +18,15 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/application.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/main_loop.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/variant_text.hpp"
 #include "engine/net/multiplayer.hpp"
 #include "engine/platform/features.hpp"
-#include "engine/platform/input_router.hpp"
 #include "engine/platform/web_page.hpp"
-#include "engine/platform/window.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene3d/camera3d.hpp"
@@ -38,7 +36,6 @@
 #include "engine/scene3d/world_environment.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/font.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box.hpp"
 #include "game/career/game_state.hpp"
@@ -100,19 +97,22 @@ private:
     engine::RemoteMethods methods_;
 };
 
+engine::ApplicationSettings demo_settings() {
+    engine::ApplicationSettings settings;
+    settings.window.width = WIDTH;
+    settings.window.height = HEIGHT;
+    settings.window.resizable = false;
+    return settings;
+}
+
 struct Demo {
-    engine::SceneTree tree;
-    engine::Window window;
-    std::unique_ptr<engine::Renderer> renderer;
-    // The router first: the interface registers with the tree's router when it is made.
-    std::unique_ptr<engine::InputRouter> router;
-    std::unique_ptr<engine::Gui> gui;
+    // The window, renderer, input, interface, sound and the frame that runs them.
+    engine::Application app{demo_settings()};
     engine::Viewport* viewport = nullptr;
     engine::Camera3D* camera = nullptr;
     engine::Label* text = nullptr;
     engine::Button* button = nullptr;
     int presses = 0;
-    std::vector<engine::InputEvent> events;
     std::unique_ptr<engine::Multiplayer> net;
     EchoCheck* echo = nullptr;
     std::unique_ptr<vostrel::GameState> career;
@@ -186,8 +186,8 @@ std::string query_parameter(const std::string& query, const std::string& name) {
 }
 
 void start_net_check(Demo& demo, const std::string& url) {
-    demo.net = std::make_unique<engine::Multiplayer>(demo.tree);
-    demo.echo = demo.tree.root()->add_child(std::make_unique<EchoCheck>());
+    demo.net = std::make_unique<engine::Multiplayer>(demo.app.tree());
+    demo.echo = demo.app.tree().root()->add_child(std::make_unique<EchoCheck>());
     demo.echo->net = demo.net.get();
     EchoCheck* echo = demo.echo;
     engine::Multiplayer* net = demo.net.get();
@@ -206,7 +206,7 @@ void start_net_check(Demo& demo, const std::string& url) {
 void start_career_check(Demo& demo) {
     demo.career = std::make_unique<vostrel::GameState>();
     vostrel::GameState& career = *demo.career;
-    career.start(demo.tree);
+    career.start(demo.app.tree());
     const bool found = !career.species.empty();
     if (!found) career.adopt("haunt");
     const std::string text =
@@ -224,14 +224,9 @@ void button_pressed(Demo& demo) {
 }
 
 void build_scene(Demo& demo, const std::string& text, const std::string& button_text) {
-    engine::Node& root = *demo.tree.root();
-
-    auto viewport = std::make_unique<engine::Viewport>("View");
-    viewport->set_renderer(demo.renderer.get());
-    viewport->set_size(WIDTH, HEIGHT);
-    viewport->set_main(true);
-    demo.viewport = root.add_child(std::move(viewport));
-    // The main view shows the whole tree (but what lies inside views): the world is the root's.
+    engine::Node& root = *demo.app.tree().root();
+    // The application's main view shows the whole tree (but what lies inside views): the world is the root's.
+    demo.viewport = demo.app.main_view();
     engine::Node& world = root;
 
     auto environment = std::make_unique<engine::WorldEnvironment>();
@@ -271,8 +266,6 @@ void build_scene(Demo& demo, const std::string& text, const std::string& button_
     demo.camera->look_at_from_position(Vector3(3.2f, 3.0f, 5.2f), Vector3(0.5f, 0.4f, 0));
     demo.camera->make_current();
 
-    // The interface over the scene: the 2D list the GL back end draws after the 3D pass.
-    demo.viewport->canvas = &demo.gui->draw_list();
     std::shared_ptr<const engine::Font> font = engine::Font::load(FONT_PATH);
     if (font == nullptr)
         engine::log_error("[demo] the pixel font {} did not load; the text falls back to the default font",
@@ -327,13 +320,6 @@ std::string first_frame_detail(const Demo& demo) {
         engine::js_string_literal(engine::page_host_name()));
 }
 
-// The window's events go to the router, which hands them to the interface in this frame's input stage.
-void poll_window(Demo& demo) {
-    demo.events.clear();
-    demo.window.poll_events(demo.events);
-    for (engine::InputEvent& event : demo.events) demo.router->push_event(std::move(event));
-}
-
 }  // namespace
 
 int main() {
@@ -349,23 +335,11 @@ int main() {
         engine::log_warn("[demo] /demo/demo.cfg is missing from the data package");
     }
 
-    engine::WindowSettings settings;
-    settings.width = WIDTH;
-    settings.height = HEIGHT;
-    settings.resizable = false;
-    if (!demo.window.open(settings)) return 1;
-    demo.renderer = engine::make_gl_renderer();
-    if (demo.renderer == nullptr) return 1;
-    engine::log_info("[demo] {} on {}", demo.renderer->info().name, demo.renderer->info().adapter);
-    demo.router = std::make_unique<engine::InputRouter>(demo.tree);
-    demo.gui = std::make_unique<engine::Gui>(demo.tree, Vector2(WIDTH, HEIGHT));
+    if (!demo.app.start()) return 1;
+    const engine::RendererInfo& info = demo.app.renderer().info();
+    engine::log_info("[demo] {} on {}", info.name, info.adapter);
     build_scene(demo, text, button_text);
 
-    demo.tree.add_stage_hook(engine::FrameStage::INPUT, [](double, double) { poll_window(demo); },
-                            engine::stage_order::WINDOW_EVENTS);
-    demo.tree.add_stage_hook(
-        engine::FrameStage::DRAW, [](double, double) { demo.window.swap_buffers(); },
-        engine::stage_order::BUFFER_SWAP);
     demo.viewport->frame_drawn.connect(demo.viewport, [] {
         if (demo.viewport->frames_drawn() != 1) return;
         tell_page("mark(\"first_frame\",{src:'demo',detail:" +
@@ -374,5 +348,5 @@ int main() {
     const std::string ws = query_parameter(engine::page_query_string(), "ws");
     if (!ws.empty()) start_net_check(demo, ws);
     if (query_parameter(engine::page_query_string(), "career") == "1") start_career_check(demo);
-    return engine::run_main_loop(demo.tree);
+    return demo.app.run();
 }

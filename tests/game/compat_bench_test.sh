@@ -18,12 +18,14 @@ fail() {
 VOSTREL_SAVE="$dir/bench.save" VOSTREL_COMPAT_BENCH=1 timeout 60 "$binary" >"$out" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "the benchmark exited with $code"
-for line in "=== COMPAT BENCH START ===" "Renderer: none" "Adapter:  none" "Vendor:   none"; do
-    grep -qx -- "$line" "$out" || fail "no line '$line'"
+# The renderer is the window's (an offscreen context here) or "none" where no window could be opened.
+grep -qx -- "=== COMPAT BENCH START ===" "$out" || fail "no start line"
+for line in "Renderer: .+" "Adapter:  .+" "Vendor:   .+"; do
+    grep -Eqx -- "$line" "$out" || fail "no line '$line'"
 done
 grep -Eqx -- "--- 60 FRAMES IN [0-9]+ ms \(avg [0-9]+\.[0-9] FPS\) ---" "$out" || fail "no result line"
-grep -Eqx -- "\[F60\] FPS=[0-9.]+ proc=[0-9.]+ms draws=0 tris=0 objs=0 vram=0\.0MB tex=0\.0MB buf=0\.0MB" "$out" \
-    || fail "no [F60] line"
+grep -Eqx -- "\[F60\] FPS=[0-9.]+ proc=[0-9.]+ms draws=[0-9]+ tris=[0-9]+ objs=[0-9]+ vram=[0-9.]+MB tex=[0-9.]+MB buf=[0-9.]+MB" \
+    "$out" || fail "no [F60] line"
 
 VOSTREL_SAVE="$dir/other.save" VOSTREL_COMPAT_BENCH=true "$binary" >"$out" 2>&1 &
 pid=$!
