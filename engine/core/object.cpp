@@ -25,6 +25,7 @@ Object::Object() {
     }
     slots[index].object = this;
     id_ = make_id(index, slots[index].generation);
+    ++detail::ObjectRegistry::live;
 }
 
 Object::~Object() { retire_id(); }
@@ -33,6 +34,7 @@ void Object::retire_id() {
     if (object_from_id(id_) != this) return;
     auto& slot = detail::ObjectRegistry::slots[static_cast<uint32_t>(id_ & 0xffffffffu)];
     slot.object = nullptr;
+    --detail::ObjectRegistry::live;
     // A slot whose generation would wrap is never handed out again, so no id ever comes back.
     if (slot.generation != std::numeric_limits<uint32_t>::max()) {
         ++slot.generation;

@@ -3,6 +3,7 @@
 // Objects are created and destroyed on the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -42,6 +43,7 @@ struct ObjectSlot {
 struct ObjectRegistry {
     static inline std::vector<ObjectSlot> slots;
     static inline std::vector<uint32_t> free_slots;
+    static inline size_t live = 0;
 };
 
 }  // namespace detail
@@ -57,6 +59,10 @@ inline Object* object_from_id(ObjectId id) {
 }
 
 inline bool is_instance_valid(ObjectId id) { return object_from_id(id) != nullptr; }
+
+// How many Objects are registered now (alive and not yet retired): tests compare it before and after a
+// scene to see that nothing the scene made outlives it.
+inline size_t live_object_count() { return detail::ObjectRegistry::live; }
 
 // A handle that does not keep its object alive: get() answers the object while it lives, then nullptr.
 template <typename T>

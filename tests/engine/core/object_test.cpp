@@ -53,3 +53,19 @@ TEST(ObjectId, IsNeverReusedAfterTheObjectDies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LiveObjectCount, FollowsObjectsFromBirthToRetirement) {
+    const size_t before = engine::live_object_count();
+    {
+        std::vector<std::unique_ptr<Prop>> props;
+        for (int i = 0; i < 3; ++i) props.push_back(std::make_unique<Lamp>());
+        EXPECT_EQ(engine::live_object_count(), before + 3);
+        props.erase(props.begin());
+        EXPECT_EQ(engine::live_object_count(), before + 2);
+    }
+    EXPECT_EQ(engine::live_object_count(), before);
+}
+
+}  // namespace
