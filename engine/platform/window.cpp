@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 int open_windows = 0;
+int display_overrides = 0;  // ScopedDisplayPresent scopes alive
 }  // namespace
 
 Window::~Window() { close(); }
@@ -128,6 +129,10 @@ std::string Window::video_driver() const {
     return driver != nullptr ? driver : "";
 }
 
-bool runs_without_display() { return open_windows == 0; }
+bool runs_without_display() { return open_windows == 0 && display_overrides == 0; }
+
+ScopedDisplayPresent::ScopedDisplayPresent() { ++display_overrides; }
+
+ScopedDisplayPresent::~ScopedDisplayPresent() { --display_overrides; }
 
 }  // namespace engine

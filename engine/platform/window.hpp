@@ -67,4 +67,14 @@ private:
 // renderer. Hit-stop, slow motion and captures ask this.
 bool runs_without_display();
 
+// For tests: while one lives, runs_without_display() answers false as if a window were open, so that what
+// a display switches on (the fighters' own hit stop) can be tested headless. Scopes nest.
+class ScopedDisplayPresent {
+public:
+    ScopedDisplayPresent();
+    ~ScopedDisplayPresent();
+    ScopedDisplayPresent(const ScopedDisplayPresent&) = delete;
+    ScopedDisplayPresent& operator=(const ScopedDisplayPresent&) = delete;
+};
+
 }  // namespace engine

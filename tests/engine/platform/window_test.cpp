@@ -36,6 +36,20 @@ TEST(Window, OpensOffscreenResizesAndTellsWhetherADisplayIsThere) {
     EXPECT_FALSE(window.is_open());
 }
 
+TEST(Window, ADisplayScopeAnswersAsIfAWindowWereOpenUntilTheLastScopeEnds) {
+    ASSERT_TRUE(runs_without_display());
+    {
+        ScopedDisplayPresent outer;
+        EXPECT_FALSE(runs_without_display());
+        {
+            ScopedDisplayPresent inner;
+            EXPECT_FALSE(runs_without_display());
+        }
+        EXPECT_FALSE(runs_without_display());
+    }
+    EXPECT_TRUE(runs_without_display());
+}
+
 TEST(Window, TheDummyDriverMeansNoDisplay) {
     // A machine without any display: opening fails cleanly and the program runs headless.
     const char* before = std::getenv("SDL_VIDEODRIVER");
