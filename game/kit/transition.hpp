@@ -68,6 +68,8 @@ public:
     // warm-up at the end of this frame. The loader and the career outlive this node.
     void start(engine::ResourceLoader& loader, const GameState* state);
     SceneRegistry& registry() { return registry_; }
+    // The program's resource loader, handed over by start(); nullptr before.
+    engine::ResourceLoader* loader() const { return loader_; }
     const SceneRegistry& registry() const { return registry_; }
     // The first scene, put in place with no fade; false (and the could-not-load warning) when the path
     // has no builder.
