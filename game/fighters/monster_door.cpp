@@ -1,0 +1,7 @@
+#include "game/fighters/monster_door.hpp"
+
+namespace vostrel {
+
+MonsterDoor::MonsterDoor() : SpeciesFighter("door") {}
+
+}  // namespace vostrel

@@ -1,0 +1,7 @@
+#include "game/fighters/monster_ghost_armor.hpp"
+
+namespace vostrel {
+
+MonsterGhostArmor::MonsterGhostArmor() : SpeciesFighter("ghost_armor") {}
+
+}  // namespace vostrel

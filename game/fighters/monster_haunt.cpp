@@ -1,0 +1,7 @@
+#include "game/fighters/monster_haunt.hpp"
+
+namespace vostrel {
+
+MonsterHaunt::MonsterHaunt() : SpeciesFighter("haunt") {}
+
+}  // namespace vostrel

@@ -1,0 +1,17 @@
+// The fighter of The Haunt, the fallback species: a fedora boomerang and a hover. For now it fights as its
+// row of the species table gives it: its numbers, model, fit and clips, and the common attack (its clip,
+// release and flight) without props of its own.
+#pragma once
+
+#include <string_view>
+
+#include "game/fighters/species_fighter.hpp"
+
+namespace vostrel {
+
+class MonsterHaunt : public SpeciesFighter {
+public:
+    MonsterHaunt();
+};
+
+}  // namespace vostrel

@@ -1,0 +1,7 @@
+#include "game/fighters/monster_kettlewisp.hpp"
+
+namespace vostrel {
+
+MonsterKettlewisp::MonsterKettlewisp() : SpeciesFighter("kettlewisp") {}
+
+}  // namespace vostrel

@@ -1,0 +1,7 @@
+#include "game/fighters/monster_patchpaw.hpp"
+
+namespace vostrel {
+
+MonsterPatchpaw::MonsterPatchpaw() : SpeciesFighter("patchpaw") {}
+
+}  // namespace vostrel

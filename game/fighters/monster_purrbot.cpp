@@ -1,0 +1,7 @@
+#include "game/fighters/monster_purrbot.hpp"
+
+namespace vostrel {
+
+MonsterPurrbot::MonsterPurrbot() : SpeciesFighter("purrbot") {}
+
+}  // namespace vostrel

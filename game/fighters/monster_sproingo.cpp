@@ -1,0 +1,7 @@
+#include "game/fighters/monster_sproingo.hpp"
+
+namespace vostrel {
+
+MonsterSproingo::MonsterSproingo() : SpeciesFighter("sproingo") {}
+
+}  // namespace vostrel

@@ -1,0 +1,7 @@
+#include "game/fighters/monster_traveller.hpp"
+
+namespace vostrel {
+
+MonsterTraveller::MonsterTraveller() : SpeciesFighter("traveller") {}
+
+}  // namespace vostrel

@@ -1,0 +1,7 @@
+#include "game/fighters/monster_vesper.hpp"
+
+namespace vostrel {
+
+MonsterVesper::MonsterVesper() : SpeciesFighter("vesper") {}
+
+}  // namespace vostrel
