@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "game/fighters/fighter_models.hpp"
 #include "game/fighters/impact_kick_receiver.hpp"
 #include "game/fighters/monster.hpp"
+#include "tests/support/gltf_fixture.hpp"
 
 namespace fighter_test {
 
@@ -84,6 +86,27 @@ struct World {
             if (child->name().rfind(prefix, 0) == 0) ++n;
         return n;
     }
+};
+
+// Runs a test inside a folder (paths like "assets/monsters/..." resolve there) and goes back after.
+class ScopedWorkingDir {
+public:
+    explicit ScopedWorkingDir(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingDir() { std::filesystem::current_path(previous_); }
+    ScopedWorkingDir(const ScopedWorkingDir&) = delete;
+    ScopedWorkingDir& operator=(const ScopedWorkingDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// A world run inside a fresh folder of its own, so that only the models a test writes there are assets.
+struct ModelWorld : World {
+    std::string folder;
+    ScopedWorkingDir here;
+    explicit ModelWorld(const std::string& name) : folder(fixture::fresh_folder(name)), here(folder) {}
 };
 
 // Every line logged while it lives.

@@ -57,7 +57,7 @@ TEST(SpeciesFactory, EachCallMakesANewChildlessFighterOutsideAnyScene) {
 TEST(SpeciesWithoutModels, EachLogsOneErrorAndStillAnswersEveryCall) {
     for (const vostrel::SpeciesEntry& entry : vostrel::Species::CATALOG) {
         SCOPED_TRACE(entry.id);
-        World world;  // an empty working folder: no model is on disk
+        fighter_test::ModelWorld world(std::string("bodiless_") + std::string(entry.id));  // no model on disk
         LogCapture log;
         Fighter* fighter = world.add(SpeciesFactory::create(entry.id), "Player");
         const std::vector<std::string> errors = log.at(engine::LogLevel::ERROR);
