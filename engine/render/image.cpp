@@ -69,6 +69,88 @@ bool save_png_fast(const char* path, int width, int height, int channels, const 
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
 }
+
+// The PNG read through libpng (zlib's inflate, straight into the image's buffer), about twice as fast as
+// stb's reader on a 512 x 512 image. Gives what stb gives: 8 bits a channel (16-bit samples keep their
+// high byte), grey widened to RGB, palettes expanded (with alpha when they carry transparency), and no
+// gamma applied. Anything libpng refuses is left to stb, which also reads the other formats it knows.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0, height = 0, channels = 0, passes = 1;
+};
+
+// Quiet: a file libpng refuses goes to stb, which has the last word.
+void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_quiet_warning(png_structp, png_const_charp) {}
+
+// Neither frame below holds anything with a destructor: libpng reports errors by longjmp to it.
+bool png_read_header(PngRead& read, FILE* file) {
+    if (setjmp(png_jmpbuf(read.png))) return false;
+    png_init_io(read.png, file);
+    png_read_info(read.png, read.info);
+    const png_uint_32 width = png_get_image_width(read.png, read.info);
+    const png_uint_32 height = png_get_image_height(read.png, read.info);
+    const int depth = png_get_bit_depth(read.png, read.info);
+    const int color = png_get_color_type(read.png, read.info);
+    // Beyond this an image is no texture of ours; stb decides about it.
+    constexpr uint64_t MAX_PIXELS = uint64_t{1} << 26;
+    if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > MAX_PIXELS) return false;
+    if (color == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(read.png);
+        if (png_get_valid(read.png, read.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(read.png);
+    }
+    if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(read.png);
+    if (depth == 16) png_set_strip_16(read.png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(read.png);
+    read.passes = png_set_interlace_handling(read.png);
+    png_read_update_info(read.png, read.info);
+    read.width = static_cast<int>(width);
+    read.height = static_cast<int>(height);
+    read.channels = png_get_channels(read.png, read.info);
+    return (read.channels == 3 || read.channels == 4) && png_get_bit_depth(read.png, read.info) == 8 &&
+           png_get_rowbytes(read.png, read.info) == static_cast<size_t>(read.width) * read.channels;
+}
+
+bool png_read_pixels(PngRead& read, uint8_t* pixels) {
+    if (setjmp(png_jmpbuf(read.png))) return false;
+    const size_t stride = static_cast<size_t>(read.width) * read.channels;
+    for (int pass = 0; pass < read.passes; ++pass)
+        for (int y = 0; y < read.height; ++y) png_read_row(read.png, pixels + stride * y, nullptr);
+    png_read_end(read.png, nullptr);
+    return true;
+}
+
+std::optional<Image> load_png_fast(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::optional<Image> image;
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
+        png_sig_cmp(signature, 0, sizeof signature) == 0) {
+        PngRead read;
+        read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
+        read.info = read.png != nullptr ? png_create_info_struct(read.png) : nullptr;
+        if (read.info != nullptr) {
+            png_set_sig_bytes(read.png, sizeof signature);
+            // Checksums are not checked, as stb does not: a damaged file reads the same by either path.
+            png_set_crc_action(read.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#if defined(PNG_IGNORE_ADLER32)
+            png_set_option(read.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+            if (png_read_header(read, file)) {
+                std::vector<uint8_t> bytes(static_cast<size_t>(read.width) * read.height * read.channels);
+                if (png_read_pixels(read, bytes.data()))
+                    image = Image::from_bytes(read.width, read.height,
+                                              read.channels == 4 ? ImageFormat::RGBA8 : ImageFormat::RGB8,
+                                              std::move(bytes));
+            }
+        }
+        png_destroy_read_struct(&read.png, &read.info, nullptr);
+    }
+    std::fclose(file);
+    return image;
+}
 #endif
 
 }  // namespace
@@ -151,6 +233,9 @@ Image Image::bump_to_normal(float strength) const {
 }
 
 std::optional<Image> Image::load_png(const std::string& path) {
+#if !defined(__EMSCRIPTEN__)
+    if (std::optional<Image> image = load_png_fast(path)) return image;
+#endif
     int w = 0, h = 0, n = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     return from_stb(pixels, w, h, n);

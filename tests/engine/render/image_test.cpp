@@ -1,9 +1,14 @@
 #include "engine/render/image.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <stb/stb_image_write.h>
 
 namespace engine {
 namespace {
@@ -51,6 +56,99 @@ TEST(Image, FastPngSaveReadsBackTheSamePixels) {
     }
     EXPECT_FALSE(Image(4, 4, ImageFormat::RGB8).save_png("/nonexistent/folder/x.png", PngCompression::FAST));
     EXPECT_FALSE(Image().save_png(output_dir() + "/never_fast.png", PngCompression::FAST));
+}
+
+// A PNG of any colour type and depth, rows of `row_bytes` (libpng reports errors by longjmp: no locals
+// with destructors here).
+bool write_png_fixture(const char* path, int width, int height, int depth, int color, bool interlaced,
+                       const uint8_t* rows, size_t row_bytes, const png_color* palette, int palette_size,
+                       const png_byte* alphas, int alpha_count) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, depth, color, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (palette != nullptr) png_set_PLTE(png, info, palette, palette_size);
+    if (alphas != nullptr) png_set_tRNS(png, info, alphas, alpha_count, nullptr);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) png_write_row(png, rows + row_bytes * y);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Image, LoadingAFileGivesWhatTheMemoryDecoderGives) {
+    // load_png reads PNGs through libpng and leaves the rest to stb; decode_png is stb alone.
+    const int w = 7, h = 5;
+    std::vector<uint8_t> noise(static_cast<size_t>(w) * h * 8);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 151 + 13);
+    const png_color palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 99, 199}};
+    const png_byte alphas[2] = {0, 128};
+    std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 4);
+    struct Case {
+        const char* name;
+        int depth, color;
+        bool interlaced;
+        const uint8_t* rows;
+        size_t row_bytes;
+        bool palette, alpha;
+        ImageFormat want;
+    };
+    const Case cases[] = {
+        {"rgb", 8, PNG_COLOR_TYPE_RGB, false, noise.data(), w * 3u, false, false, ImageFormat::RGB8},
+        {"rgba", 8, PNG_COLOR_TYPE_RGBA, false, noise.data(), w * 4u, false, false, ImageFormat::RGBA8},
+        {"rgb16", 16, PNG_COLOR_TYPE_RGB, false, noise.data(), w * 6u, false, false, ImageFormat::RGB8},
+        {"grey", 8, PNG_COLOR_TYPE_GRAY, false, noise.data(), w * 1u, false, false, ImageFormat::RGB8},
+        {"grey4", 4, PNG_COLOR_TYPE_GRAY, false, noise.data(), 4u, false, false, ImageFormat::RGB8},
+        {"grey_alpha", 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, noise.data(), w * 2u, false, false,
+         ImageFormat::RGBA8},
+        {"palette", 8, PNG_COLOR_TYPE_PALETTE, false, indices.data(), w * 1u, true, false, ImageFormat::RGB8},
+        {"palette_alpha", 8, PNG_COLOR_TYPE_PALETTE, false, indices.data(), w * 1u, true, true,
+         ImageFormat::RGBA8},
+        {"interlaced", 8, PNG_COLOR_TYPE_RGB, true, noise.data(), w * 3u, false, false, ImageFormat::RGB8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = output_dir() + "/image_kind_" + c.name + ".png";
+        ASSERT_TRUE(write_png_fixture(path.c_str(), w, h, c.depth, c.color, c.interlaced, c.rows, c.row_bytes,
+                                      c.palette ? palette : nullptr, 4, c.alpha ? alphas : nullptr, 2));
+        const std::vector<uint8_t> bytes = file_bytes(path);
+        const std::optional<Image> by_stb = Image::decode_png(bytes.data(), bytes.size());
+        const std::optional<Image> loaded = Image::load_png(path);
+        ASSERT_TRUE(by_stb.has_value());
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->format(), c.want);
+        EXPECT_EQ(loaded->format(), by_stb->format());
+        EXPECT_EQ(loaded->width(), w);
+        EXPECT_EQ(loaded->height(), h);
+        EXPECT_EQ(loaded->data(), by_stb->data());
+    }
+
+    // Another format under a PNG's name still loads; a PNG cut short loads as nothing, quietly.
+    const std::string bmp = output_dir() + "/image_kind_bmp.png";
+    ASSERT_TRUE(stbi_write_bmp(bmp.c_str(), w, h, 3, noise.data()) != 0);
+    ASSERT_TRUE(Image::load_png(bmp).has_value());
+    EXPECT_EQ(Image::load_png(bmp)->width(), w);
+    std::vector<uint8_t> cut = file_bytes(output_dir() + "/image_kind_rgb.png");
+    cut.resize(cut.size() / 2);
+    const std::string cut_path = output_dir() + "/image_kind_cut.png";
+    std::ofstream(cut_path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), cut.size());
+    EXPECT_FALSE(Image::load_png(cut_path).has_value());
 }
 
 TEST(Image, BadInputGivesNothingInsteadOfACrash) {
