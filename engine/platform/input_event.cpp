@@ -84,8 +84,11 @@ std::string key_name(Key key) {
     const int k = static_cast<int>(key);
     if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + (k - static_cast<int>(Key::A))));
     if (key >= Key::NUM_0 && key <= Key::NUM_9) return std::string(1, static_cast<char>('0' + (k - static_cast<int>(Key::NUM_0))));
-    if (key >= Key::KP_0 && key <= Key::KP_9) return "Kp " + std::to_string(k - static_cast<int>(Key::KP_0));
-    if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(k - static_cast<int>(Key::F1) + 1);
+    // Appended rather than "Kp " + text: g++ 12 at -O3 takes that for an overlapping copy (-Wrestrict).
+    if (key >= Key::KP_0 && key <= Key::KP_9)
+        return std::string("Kp ").append(std::to_string(k - static_cast<int>(Key::KP_0)));
+    if (key >= Key::F1 && key <= Key::F12)
+        return std::string("F").append(std::to_string(k - static_cast<int>(Key::F1) + 1));
     switch (key) {
         case Key::SPACE: return "Space";
         case Key::ENTER: return "Enter";

@@ -1,5 +1,6 @@
 #include "game/kit/tex.hpp"
 
+#include <initializer_list>
 #include <utility>
 
 #include "engine/core/crypto.hpp"
@@ -106,8 +107,10 @@ std::shared_ptr<Texture> TextureCache::obtain(const std::string& key, int width,
 }
 
 std::string color_key_text(Color color) {
-    return "(" + component_text(color.r) + ", " + component_text(color.g) + ", " + component_text(color.b) + ", " +
-           component_text(color.a) + ")";
+    // Appended rather than "(" + text: g++ 12 at -O3 takes that for an overlapping copy (-Wrestrict).
+    std::string text = "(";
+    for (float component : {color.r, color.g, color.b}) text.append(component_text(component)).append(", ");
+    return text.append(component_text(color.a)).append(")");
 }
 
 // ---- keys ----
