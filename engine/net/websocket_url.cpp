@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <fmt/format.h>
+
 namespace engine {
 
 namespace {
@@ -102,8 +104,8 @@ std::optional<WebSocketUrl> parse_websocket_url(const std::string& url) {
     out.target = target;
 
     const bool bracketed = out.host.find(':') != std::string::npos;
-    out.host_header = bracketed ? "[" + out.host + "]" : out.host;
-    if (!port_text.empty()) out.host_header += ":" + std::to_string(out.port);
+    out.host_header = bracketed ? fmt::format("[{}]", out.host) : out.host;
+    if (!port_text.empty()) out.host_header += fmt::format(":{}", out.port);
     return out;
 }
 

@@ -390,7 +390,8 @@ bool write_caterpillar(const std::string& path, int triangles, int bones, int cl
             for (int k = 0; k < 3; ++k) {
                 const float angle = 0.2f * std::sin(static_cast<float>(c + i + k));
                 const Quat q = glm::angleAxis(angle, Vector3(0, 0, 1));
-                values.insert(values.end(), {q.x, q.y, q.z, q.w});
+                // One by one: GCC 12 at -O3 reports a false overflow for inserting a braced list here.
+                for (const float component : {q.x, q.y, q.z, q.w}) values.push_back(component);
             }
             b.add_channel(clip, chain[static_cast<size_t>(i)], "rotation", {0, 0.5f, 1}, values);
         }

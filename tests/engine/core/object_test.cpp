@@ -12,6 +12,13 @@ class Prop : public engine::Object {};
 class Lamp : public Prop {};
 class Other : public engine::Object {};
 
+// GCC 12 at -O3 inlines the delete into this test and then sees get() return the handle's stored pointer on
+// the branch taken only while the object lives; it cannot tell that branch is dead and reports a use after
+// free. Quiet that one report here, where the test deletes an object and reads its handle on purpose.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 TEST(Weak, AnswersTheObjectWhileItLivesThenNull) {
     auto lamp = std::make_unique<Lamp>();
     engine::Weak<Lamp> handle = lamp.get();
@@ -26,6 +33,9 @@ TEST(Weak, AnswersTheObjectWhileItLivesThenNull) {
     EXPECT_FALSE(engine::is_instance_valid(id));
     EXPECT_FALSE(engine::is_instance_valid(handle));
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 TEST(Weak, FromIdChecksTheType) {
     Lamp lamp;

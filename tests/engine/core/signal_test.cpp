@@ -1,5 +1,6 @@
 #include "engine/core/signal.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,8 +14,8 @@ class Listener : public engine::Object {};
 TEST(Signal, CallsConnectionsInOrderWithArguments) {
     engine::Signal<int, std::string> changed;
     std::vector<std::string> calls;
-    changed.connect(nullptr, [&](int n, std::string text) { calls.push_back("a" + std::to_string(n) + text); });
-    changed.connect(nullptr, [&](int n, const std::string& text) { calls.push_back("b" + std::to_string(n) + text); });
+    changed.connect(nullptr, [&](int n, std::string text) { calls.push_back(fmt::format("a{}{}", n, text)); });
+    changed.connect(nullptr, [&](int n, const std::string& text) { calls.push_back(fmt::format("b{}{}", n, text)); });
     changed.emit(3, "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"a3x", "b3x"}));
 }
