@@ -81,6 +81,8 @@ void TaskPromise::finish() {
     handle().destroy();
 }
 
+void TaskPromise::discard() { handle().destroy(); }
+
 SceneTree* TaskPromise::tree() const { return tree_.get(); }
 
 void TaskPromise::resume() {

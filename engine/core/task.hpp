@@ -129,11 +129,13 @@ public:
 
     Task get_return_object() { return Task(object_id()); }
 
-    // A task with no owner never runs: its frame is destroyed before its first line.
+    // A task with no owner never runs: its frame is destroyed before its first line. The destroy is out of
+    // line (like every other one): clang 14 at -O1 and above miscompiles a coroutine whose initial await
+    // destroys it inline, and then skips the body after the first co_await of every task.
     struct InitialAwaiter {
         TaskPromise* promise;
         bool await_ready() const noexcept { return promise->owner_ != nullptr; }
-        void await_suspend(std::coroutine_handle<TaskPromise> handle) const noexcept { handle.destroy(); }
+        void await_suspend(std::coroutine_handle<TaskPromise>) const noexcept { promise->discard(); }
         void await_resume() const noexcept { promise->enter(); }
     };
     InitialAwaiter initial_suspend() noexcept { return {this}; }
@@ -205,6 +207,7 @@ private:
     void enter();
     void leave();
     void finish();
+    void discard();
     std::coroutine_handle<TaskPromise> handle() {
         return std::coroutine_handle<TaskPromise>::from_promise(*this);
     }
