@@ -16,7 +16,8 @@ endfunction()
 
 # vostrel_test(name SOURCES a_test.cpp ... DEPS libs...): one GoogleTest executable, each test case
 # registered with CTest. Tests never need a display or a sound device: the shared entry point
-# (tests/support/test_main.cpp) sets the headless defaults and the folder for the pictures tests save.
+# (tests/support/test_main.cpp) sets the headless defaults and the folder for the pictures tests save, and
+# in a sanitized build the sanitizers' defaults. vostrel_tests builds every test program.
 function(vostrel_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     if(NOT TARGET vostrel_test_main)
@@ -24,6 +25,10 @@ function(vostrel_test name)
         target_link_libraries(vostrel_test_main PUBLIC GTest::gtest)
         target_compile_definitions(vostrel_test_main
             PRIVATE VOSTREL_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test_output")
+        if(VOSTREL_SANITIZE)
+            target_compile_definitions(vostrel_test_main
+                PRIVATE VOSTREL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
+        endif()
         vostrel_warnings(vostrel_test_main)
     endif()
     add_executable(${name} ${ARG_SOURCES})
@@ -31,4 +36,5 @@ function(vostrel_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     vostrel_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+    add_dependencies(vostrel_tests ${name})
 endfunction()

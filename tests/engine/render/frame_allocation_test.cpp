@@ -1,5 +1,7 @@
 // A steady frame allocates nothing in our code: collecting a scene and drawing it reuse their storage.
 // Counts calls of the global operator new while two frames are collected and drawn after a warm-up.
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -16,22 +18,64 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
 
+// Every form of the global new and delete is replaced, and all of them take memory from malloc (or
+// aligned_alloc) and give it back with free: a form left to the library would allocate in its own way and
+// then be released here, a mismatch that AddressSanitizer reports.
 namespace {
 bool counting = false;
 long allocations = 0;
 
 // Out of line, so that the compiler does not pair the replaced operators with malloc and free itself.
-[[gnu::noinline]] void* raw_allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-[[gnu::noinline]] void raw_release(void* p) { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* raw_allocate(std::size_t size) {
     if (counting) ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void* raw_allocate_aligned(std::size_t size, std::align_val_t alignment) {
+    if (counting) ++allocations;
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a whole number of alignments.
+    const std::size_t wanted = size == 0 ? 1 : size;
+    return std::aligned_alloc(align, (wanted + align - 1) / align * align);
+}
+[[gnu::noinline]] void raw_release(void* p) noexcept { std::free(p); }
+
+void* allocate_or_throw(std::size_t size) {
     if (void* p = raw_allocate(size)) return p;
     throw std::bad_alloc();
 }
+void* allocate_aligned_or_throw(std::size_t size, std::align_val_t alignment) {
+    if (void* p = raw_allocate_aligned(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate_or_throw(size); }
+void* operator new[](std::size_t size) { return allocate_or_throw(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return raw_allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return raw_allocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocate_aligned_or_throw(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocate_aligned_or_throw(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return raw_allocate_aligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return raw_allocate_aligned(size, alignment);
+}
+
 void operator delete(void* p) noexcept { raw_release(p); }
+void operator delete[](void* p) noexcept { raw_release(p); }
 void operator delete(void* p, std::size_t) noexcept { raw_release(p); }
+void operator delete[](void* p, std::size_t) noexcept { raw_release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { raw_release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { raw_release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { raw_release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { raw_release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { raw_release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { raw_release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { raw_release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { raw_release(p); }
 
 namespace engine {
 namespace {
@@ -88,12 +132,19 @@ long allocations_of_two_frames(Viewport& view, Renderer& renderer) {
 }
 
 TEST(FrameAllocations, CollectingAndDrawingASteadyFrameAllocateNothing) {
-    // The counter itself counts.
+    // The counter itself counts, whichever form of new is called.
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
     allocations = 0;
     counting = true;
     auto probe = std::make_unique<int>(1);
+    auto row = std::make_unique<int[]>(4);
+    auto wide = std::make_unique<Wide>();
+    std::unique_ptr<int> quiet(new (std::nothrow) int(2));
     counting = false;
-    ASSERT_EQ(allocations, 1);
+    ASSERT_EQ(allocations, 4);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 64, 0u);
 
     SceneTree tree;
     auto* view = tree.root()->add_child(std::make_unique<Viewport>());

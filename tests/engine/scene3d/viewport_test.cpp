@@ -71,6 +71,8 @@ TEST(Viewport, MaterialsResolveOverrideThenSurfaceThenMesh) {
     // A next-pass loop does not hang the collection.
     next->next_pass = node->material_override;
     EXPECT_LT(w.frame().items.size(), 40u);
+    // The two materials own each other: break the loop, or they outlive the test.
+    next->next_pass = nullptr;
 }
 
 TEST(Viewport, HiddenBranchesAreLeftOutAndTransformsAccumulate) {
