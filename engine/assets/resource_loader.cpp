@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/gltf_import.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -75,22 +76,24 @@ bool ResourceLoader::kind_of(const std::string& path, Kind& kind) {
 }
 
 bool ResourceLoader::exists(const std::string& path) const {
-    return file_exists(path);
+    return asset_exists(path);
 }
 
 ResourceLoader::Result ResourceLoader::load_now(const std::string& path, Kind kind) {
     Result result;
     result.path = path;
     result.kind = kind;
-    if (kind == Kind::MODEL) {
-        GltfImport imported = import_gltf(path);
+    // Cached under the asset path; read from whichever folder holds it.
+    const std::string file = resolve_asset(path);
+    if (!file_exists(file)) {
+        result.error = "missing";
+    } else if (kind == Kind::MODEL) {
+        GltfImport imported = import_gltf(file);
         result.model = std::move(imported.model);
         result.error = std::move(imported.error);
         result.warnings = std::move(imported.warnings);
-    } else if (!file_exists(path)) {
-        result.error = "missing";
     } else {
-        result.image = Image::load_png(path);
+        result.image = Image::load_png(file);
         if (!result.image) result.error = "not a readable PNG";
     }
     return result;
@@ -157,7 +160,11 @@ void ResourceLoader::take_over(Result result) {
     } else {
         entry.status = ResourceStatus::FAILED;
         entry.error = result.error.empty() ? "unreadable" : result.error;
-        log_warn("[assets] {} did not load: {}", result.path, entry.error);
+        if (entry.error == "missing") {
+            report_missing_asset(result.path);  // once per path, however often it is asked for
+        } else {
+            log_warn("[assets] {} did not load: {}", result.path, entry.error);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/files.hpp"
 #include "engine/render/texture.hpp"
@@ -286,8 +287,9 @@ std::shared_ptr<const engine::Texture> DialogueBox::portrait_for(const std::stri
     const std::string path = portrait_folder_ + "/" + key + ".png";
     std::shared_ptr<const engine::Texture> picture;
     // Tested first, so that a missing portrait logs nothing.
-    if (loader_ != nullptr ? loader_->exists(path) : engine::file_exists(path))
-        picture = loader_ != nullptr ? loader_->load_texture(path) : engine::Texture::load_png(path, false);
+    if (loader_ != nullptr ? loader_->exists(path) : engine::asset_exists(path))
+        picture = loader_ != nullptr ? loader_->load_texture(path)
+                                     : engine::Texture::load_png(engine::resolve_asset(path), false);
     portraits_.emplace(key, picture);
     return picture;
 }

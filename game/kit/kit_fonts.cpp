@@ -1,9 +1,8 @@
 #include "game/kit/kit_fonts.hpp"
 
-#include <optional>
 #include <string>
 
-#include "engine/core/env.hpp"
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/font.hpp"
@@ -14,11 +13,7 @@ std::shared_ptr<const engine::Font> pixel_font() {
     static std::shared_ptr<const engine::Font> loaded;
     static bool warned = false;
     if (loaded) return loaded;
-    std::string path = PIXEL_FONT_PATH;
-    if (!engine::file_exists(path)) {
-        if (const std::optional<std::string> assets = engine::env().get("VOSTREL_ASSETS"))
-            path = *assets + "/fonts/VT323-Regular.ttf";
-    }
+    const std::string path = engine::resolve_asset(PIXEL_FONT_PATH);
     if (engine::file_exists(path)) loaded = engine::Font::load(path);
     if (!loaded && !warned) {
         warned = true;

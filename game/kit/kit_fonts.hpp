@@ -1,6 +1,6 @@
-// The game's pixel font, VT323, shared by every label that asks for it: assets/fonts/VT323-Regular.ttf
-// under the working folder or $VOSTREL_ASSETS. Where it is missing, callers fall back to the interface's
-// default font.
+// The game's pixel font, VT323, shared by every label that asks for it: assets/fonts/VT323-Regular.ttf,
+// found by the asset search (engine/assets/asset_paths.hpp). Where it is missing, callers fall back to the
+// interface's default font.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
@@ -42,7 +43,8 @@ std::string META::path_for(const std::string& glb_path) {
 }
 
 RigSidecar META::load_for(const std::string& glb_path) {
-    const std::string path = path_for(glb_path);
+    // Beside the model file that is read, so real art never takes a stand-in's numbers.
+    const std::string path = path_for(engine::resolve_asset(glb_path));
     if (!engine::file_exists(path)) return {};
     std::string text;
     if (!engine::read_file(path, text)) return {};

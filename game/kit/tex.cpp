@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/crypto.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/format.hpp"
@@ -64,7 +65,7 @@ std::shared_ptr<Texture> TextureCache::find(const std::string& key, int width, i
     if (memo != memo_.end()) return memo->second;
 
     // Existence first: a missing bake is the usual case and must stay silent.
-    const std::string bake = bake_path(key);
+    const std::string bake = engine::resolve_asset(bake_path(key));
     if (engine::file_exists(bake)) {
         if (std::optional<Image> image = Image::load_png(bake)) {
             std::shared_ptr<Texture> texture = mipmapped(std::move(*image));

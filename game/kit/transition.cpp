@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/model.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/clock.hpp"
@@ -301,13 +302,13 @@ std::vector<std::string> Transition::warm_up_list(bool web, int64_t barn_level, 
     }
     for (const std::string& path : ranch_set()) want(path);
     std::set<std::string> listed(wanted.begin(), wanted.end());
-    for (const std::string& name : engine::list_dir("assets/ranch")) {
+    for (const std::string& name : engine::list_asset_dir("assets/ranch")) {
         if (!ends_with(name, ".glb") || name.rfind("tree_cedar_", 0) == 0) continue;
         const std::string path = "assets/ranch/" + name;
         if (listed.insert(path).second && exists(path)) wanted.push_back(path);
     }
     for (const char* key : PORTRAIT_KEYS) want(std::string("assets/portraits/") + key + ".png");
-    for (const std::string& name : engine::list_dir("assets/monsters"))
+    for (const std::string& name : engine::list_asset_dir("assets/monsters"))
         if (ends_with(name, ".glb")) want("assets/monsters/" + name);
     return wanted;
 }

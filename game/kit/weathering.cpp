@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/files.hpp"
 #include "engine/platform/features.hpp"
 
@@ -13,12 +14,12 @@ namespace {
 // shader or texture logs a warning and a missing one here is ordinary.
 std::shared_ptr<engine::ShaderMaterial> base_material(const char* detail_path, bool web) {
     if (web) return nullptr;
-    if (!engine::file_exists(WEATHERED_SHADER) || !engine::file_exists(detail_path) ||
-        !engine::file_exists(STAIN_TEXTURE))
+    if (!engine::file_exists(WEATHERED_SHADER) || !engine::asset_exists(detail_path) ||
+        !engine::asset_exists(STAIN_TEXTURE))
         return nullptr;
     std::shared_ptr<engine::Shader> shader = engine::Shader::load(WEATHERED_SHADER);
-    std::shared_ptr<engine::Texture> detail = engine::Texture::load_png(detail_path);
-    std::shared_ptr<engine::Texture> stain = engine::Texture::load_png(STAIN_TEXTURE);
+    std::shared_ptr<engine::Texture> detail = engine::Texture::load_png(engine::resolve_asset(detail_path));
+    std::shared_ptr<engine::Texture> stain = engine::Texture::load_png(engine::resolve_asset(STAIN_TEXTURE));
     if (shader == nullptr || detail == nullptr || stain == nullptr) return nullptr;
     auto material = std::make_shared<engine::ShaderMaterial>(std::move(shader));
     material->set_param("detail", std::move(detail));

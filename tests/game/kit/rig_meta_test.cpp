@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "tests/support/gltf_fixture.hpp"
@@ -106,6 +107,22 @@ TEST(RigMeta, FlourishesAreTextOrNothing) {
               (std::vector<std::string>{"spin", "2", "true"}));
     EXPECT_TRUE(META::flourishes(parse(R"({"flourish": "spin"})")).empty());
     EXPECT_TRUE(META::flourishes(RigSidecar()).empty());
+}
+
+// A sidecar belongs to its model: real art in the source folder without a sidecar of its own never takes
+// the stand-in's numbers from the generated folder.
+TEST(RigMeta, SidecarIsReadBesideTheModelThatIsFound) {
+    const engine::AssetFolders saved = engine::asset_folders();
+    const std::string base = fixture::fresh_folder("kit_sidecar_folders");
+    const std::string source = base + "/source", generated = base + "/generated";
+    ASSERT_TRUE(engine::make_dirs(source + "/monsters") && engine::make_dirs(generated + "/monsters"));
+    engine::set_asset_folders({source, generated});
+    ASSERT_TRUE(engine::write_file(generated + "/monsters/cairn.glb", "stand-in"));
+    ASSERT_TRUE(engine::write_file(generated + "/monsters/cairn.json", R"({"height": 3.5})"));
+    EXPECT_EQ(META::height(META::load_for("assets/monsters/cairn.glb"), 1.0), 3.5);
+    ASSERT_TRUE(engine::write_file(source + "/monsters/cairn.glb", "real art"));
+    EXPECT_TRUE(META::load_for("assets/monsters/cairn.glb").empty());
+    engine::set_asset_folders(saved);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/env.hpp"
@@ -415,8 +416,13 @@ protected:
         ASSERT_TRUE(engine::write_file((root_ / "assets/monsters/a_broken.glb").string(), "not a model"));
         ASSERT_TRUE(engine::write_file((root_ / "assets/monsters/readme.md").string(), "#"));
         inside_.emplace(root_);
+        // Only the fixture's folder: not the source tree's assets nor the build's stand-ins.
+        folders_ = engine::asset_folders();
+        engine::set_asset_folders({});
     }
+    void TearDown() override { engine::set_asset_folders(folders_); }
 
+    engine::AssetFolders folders_;
     fs::path root_;
     std::optional<kit_fixture::ScopedWorkingDir> inside_;
 };
