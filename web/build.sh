@@ -19,6 +19,18 @@ fi
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 started=$SECONDS
-emcmake cmake -S "$root" -B "$build" -G Ninja
+# The stand-in assets are made by a host program: take the host build's, building its `assets` target
+# when there is none yet.
+generated=${VOSTREL_GENERATED_ASSETS_DIR:-}
+if [[ -z "$generated" ]]; then
+    host=${VOSTREL_HOST_BUILD_DIR:-$root/build}
+    if [[ ! -f "$host/assets/manifest.json" ]]; then
+        echo "[web] building the stand-in assets in $host"
+        cmake -S "$root" -B "$host" -G Ninja >/dev/null
+        cmake --build "$host" --target assets -j "$jobs"
+    fi
+    generated=$host/assets
+fi
+emcmake cmake -S "$root" -B "$build" -G Ninja -DVOSTREL_WEB_GENERATED_ASSETS="$generated"
 cmake --build "$build" -j "$jobs"
 echo "[web] web build ready in $((SECONDS - started)) s: $root/web_build"

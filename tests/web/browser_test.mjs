@@ -250,8 +250,20 @@ async function main() {
       `${program}.data ${size(program + '.data').toFixed(1)} KiB, ` +
       `${program}.js ${size(program + '.js').toFixed(1)} KiB; ` +
       `first frame ${mark.page_ms} ms after page load (headless Chromium, SwiftShader WebGL 2)`;
+    // The page's whole download: program, script and data package together stay within 6 MB.
+    const total = ['.wasm', '.data', '.js'].reduce((sum, ext) => sum + size(program + ext) * 1024, 0);
+    const download = `[web] page download ${(total / 1e6).toFixed(2)} MB of at most 6 MB`;
     console.log(figures);
-    fs.writeFileSync(path.join(outputDir, 'web_figures.txt'), figures + '\n');
+    console.log(download);
+    fs.writeFileSync(path.join(outputDir, 'web_figures.txt'), figures + '\n' + download + '\n');
+    check(total <= 6e6, `the page downloads at most 6 MB (${(total / 1e6).toFixed(2)} MB)`);
+    // The data package holds the generated stand-ins, under the paths the game asks for.
+    const script = fs.readFileSync(path.join(webRoot, program + '.js'), 'utf8');
+    for (const asset of ['/assets/monsters/cairn.glb', '/assets/monsters/lamp_spirit_poses.json',
+      '/assets/town/town_square.glb', '/assets/ranch/ranch_meadow_painted.png', '/assets/portraits/sable.png',
+      '/assets/audio/door_ranch_guitar.wav']) {
+      check(script.includes(`"${asset}"`), `the data package holds ${asset}`);
+    }
 
     await checkCareerStorage(context, `http://127.0.0.1:${server.address().port}`, log);
   } catch (error) {
