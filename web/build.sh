@@ -31,6 +31,8 @@ if [[ -z "$generated" ]]; then
     fi
     generated=$host/assets
 fi
-emcmake cmake -S "$root" -B "$build" -G Ninja -DVOSTREL_WEB_GENERATED_ASSETS="$generated"
+# Optimised for size: the page's whole download (program, script, data) has a budget of 6 MB.
+emcmake cmake -S "$root" -B "$build" -G Ninja -DVOSTREL_WEB_GENERATED_ASSETS="$generated" \
+    -DCMAKE_BUILD_TYPE="${VOSTREL_WEB_BUILD_TYPE:-MinSizeRel}"
 cmake --build "$build" -j "$jobs"
 echo "[web] web build ready in $((SECONDS - started)) s: $root/web_build"

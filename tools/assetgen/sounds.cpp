@@ -28,29 +28,35 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-// A RIFF WAVE file of 16-bit mono PCM; the samples are scaled so the loudest reaches `peak`.
-std::vector<uint8_t> wav(const std::vector<float>& samples, int rate, float peak = 0.85f) {
+// A RIFF WAVE file of mono PCM, 16-bit or 8-bit; the samples are scaled so the loudest reaches `peak`.
+std::vector<uint8_t> wav(const std::vector<float>& samples, int rate, float peak = 0.85f, int bits = 16) {
     float loudest = 1e-6f;
     for (float s : samples) loudest = std::max(loudest, std::fabs(s));
     const float gain = peak / loudest;
-    const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
+    const int bytes = bits / 8;
+    const auto data_bytes = static_cast<uint32_t>(samples.size() * static_cast<size_t>(bytes));
     std::vector<uint8_t> out;
     for (char c : std::string("RIFF")) out.push_back(static_cast<uint8_t>(c));
-    put32(out, 36 + data_bytes);
+    put32(out, 36 + data_bytes + data_bytes % 2);
     for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
     put32(out, 16);
     put16(out, 1);  // PCM
     put16(out, 1);  // mono
     put32(out, static_cast<uint32_t>(rate));
-    put32(out, static_cast<uint32_t>(rate * 2));
-    put16(out, 2);
-    put16(out, 16);
+    put32(out, static_cast<uint32_t>(rate * bytes));
+    put16(out, static_cast<uint32_t>(bytes));
+    put16(out, static_cast<uint32_t>(bits));
     for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
     put32(out, data_bytes);
     for (float s : samples) {
-        const auto v = static_cast<int16_t>(std::lround(std::clamp(s * gain, -1.0f, 1.0f) * 32767.0f));
-        put16(out, static_cast<uint16_t>(v));
+        const float v = std::clamp(s * gain, -1.0f, 1.0f);
+        if (bits == 8) {
+            out.push_back(static_cast<uint8_t>(std::lround(128.0f + v * 127.0f)));  // 8-bit WAV is unsigned
+        } else {
+            put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0f))));
+        }
     }
+    if (data_bytes % 2 != 0) out.push_back(0);  // chunks are padded to an even size
     return out;
 }
 
@@ -185,7 +191,8 @@ std::vector<uint8_t> guitar_tune() {
         const float t = static_cast<float>(i) / TUNE_RATE;
         if (t > 9.0f) s[static_cast<size_t>(i)] *= std::max(0.0f, (length - t) / (length - 9.0f));
     }
-    return wav(s, TUNE_RATE, 0.8f);
+    // 8-bit: a strummed tune hides the grain, and it halves the page's largest sound.
+    return wav(s, TUNE_RATE, 0.8f, 8);
 }
 
 }  // namespace

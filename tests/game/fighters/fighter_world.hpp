@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -103,10 +104,18 @@ private:
 };
 
 // A world run inside a fresh folder of its own, so that only the models a test writes there are assets.
+// The models are the ones the test writes into its own folder: neither the source tree's assets nor the
+// build's generated stand-ins are searched while it lives.
 struct ModelWorld : World {
     std::string folder;
     ScopedWorkingDir here;
-    explicit ModelWorld(const std::string& name) : folder(fixture::fresh_folder(name)), here(folder) {}
+    engine::AssetFolders searched = engine::asset_folders();
+    explicit ModelWorld(const std::string& name) : folder(fixture::fresh_folder(name)), here(folder) {
+        engine::set_asset_folders({});
+    }
+    ~ModelWorld() { engine::set_asset_folders(searched); }
+    ModelWorld(const ModelWorld&) = delete;
+    ModelWorld& operator=(const ModelWorld&) = delete;
 };
 
 // Every line logged while it lives.
