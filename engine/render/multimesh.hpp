@@ -1,9 +1,16 @@
 // Many copies of one mesh drawn in one call, each with its own transform and colour. The instance data is
 // kept packed as the renderer uploads it: 16 floats per instance (three rows of the 3x4 transform, then
 // the colour), in one buffer.
+//
+// For culling, a large multimesh is also kept in blocks: its instances grouped into square cells over the
+// two widest axes of their origins (the ground, for a meadow), each block with the box around its copies,
+// so that a renderer draws only the blocks in view. Within a block the instances are in a fixed shuffled
+// order, so that the first instances of a block are an even sample of it: thinning draws only those.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/aabb.hpp"
@@ -13,6 +20,15 @@
 namespace engine {
 
 constexpr int INSTANCE_FLOATS = 16;
+// About this many instances per culling block; a multimesh of up to twice as many is one block.
+constexpr int MULTIMESH_BLOCK_INSTANCES = 256;
+
+struct MultiMeshBlock {
+    int first = 0;                       // the block's instances in blocked_packed(), from here
+    int count = 0;
+    AABB aabb;                           // around the block's copies of the mesh, in the multimesh's space
+    float reach = 0.0f;                  // the farthest any copy reaches from its instance's origin
+};
 
 class MultiMesh : public Resource {
 public:
@@ -26,6 +42,10 @@ public:
     int visible_instance_count() const { return visible_ < 0 || visible_ > count_ ? count_ : visible_; }
     // Colours multiply the albedo only when this is on.
     bool use_colors = false;
+    // Thinning of dense ground cover far away; 0 (the default) draws every instance. A block that lies
+    // d > thin_distance from the eye draws about thin_distance / d of its instances, each grown by the
+    // square root of what was left out, so that the cover looks as dense on screen with fewer triangles.
+    float thin_distance = 0.0f;
 
     void set_instance_transform(int index, const Transform3D& transform);
     Transform3D instance_transform(int index) const;
@@ -37,7 +57,16 @@ public:
     // The box around every visible instance's copy of the mesh, in the multimesh's own space.
     AABB aabb() const;
 
+    // The visible instances in blocks (see above): the blocks, and the packed data in block order. A
+    // multimesh of one block keeps its own order. Made again when instances, the visible count or the
+    // mesh change; blocks_revision() rises each time.
+    const std::vector<MultiMeshBlock>& blocks() const;
+    const std::vector<float>& blocked_packed() const;
+    uint64_t blocks_revision() const;
+
 private:
+    void refresh_blocks() const;
+
     std::vector<float> packed_;
     int count_ = 0;
     int visible_ = -1;
@@ -46,6 +75,13 @@ private:
     mutable uint64_t aabb_revision_ = 0;
     mutable uint64_t aabb_mesh_revision_ = 0;
     mutable int aabb_visible_ = -2;
+    mutable std::vector<MultiMeshBlock> blocks_;
+    mutable std::vector<float> blocked_;           // empty while there is one block in the own order
+    mutable std::vector<std::pair<uint64_t, int>> sort_keys_;   // (cell, scramble) and index; kept for reuse
+    mutable uint64_t blocks_revision_ = 0;
+    mutable uint64_t blocks_of_revision_ = 0;
+    mutable uint64_t blocks_of_mesh_revision_ = 0;
+    mutable int blocks_of_visible_ = -2;
 };
 
 }  // namespace engine

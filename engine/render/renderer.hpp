@@ -35,6 +35,7 @@ struct DrawItem {
     Transform3D transform;               // world
     const MultiMesh* instances = nullptr;  // set: one instanced draw, instance transforms under `transform`
     AABB world_aabb;
+    float cull_margin = 0.0f;            // already in world_aabb; added around a multimesh's blocks too
     bool cast_shadow = true;
     int layer = 0;                       // 0 for a surface's own material, 1 and up for next passes and overlays
     // Skinned: one transform per joint of the surface's skin (see skin.hpp), `transform` being the
@@ -116,7 +117,7 @@ struct RenderSettings {
     Color default_clear_color{0.3f, 0.3f, 0.3f, 1};
     int shadow_map_size = 2048;
     bool shadow_map_16_bits = false;
-    int soft_shadow_quality = 2;         // 0 hard, 1 very low ... 5 ultra; the GL back end uses 0, 1-2, 3+
+    int soft_shadow_quality = 2;         // 0 hard, 1 very low ... 5 ultra; the GL back end filters 0-2, 3, 4+
     int msaa_3d = 0;
     float render_scale_3d = 1.0f;
 };

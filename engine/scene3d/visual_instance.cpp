@@ -12,6 +12,7 @@ void GeometryInstance3D::add_surface_items(RenderFrame& frame, const Mesh* mesh,
     item.transform = global;
     item.instances = instances;
     item.world_aabb = world_aabb;
+    item.cull_margin = extra_cull_margin;
     item.cast_shadow = cast_shadow;
     frame.items.push_back(item);
     int layer = 1;

@@ -2,7 +2,7 @@
 // tone mapping. The renderer puts the version and precision lines above this file, and the frame's
 // switches as defines: FRAME_FOG (0 off, 1 exponential, 2 depth), FRAME_TONEMAP (the tone mapper),
 // FRAME_ADJUST (colour adjustments on), FRAME_SHADOW (the sun's shadow cascades: 0, 1, 2 or 4),
-// FRAME_SHADOW_TAPS, FRAME_DIR_LIGHTS and FRAME_POINT_LIGHTS.
+// FRAME_SHADOW_TAPS and FRAME_DIR_LIGHTS.
 
 layout(std140) uniform FrameData {
     mat4 u_view;
@@ -25,10 +25,11 @@ layout(std140) uniform FrameData {
     vec4 u_light_counts;                  // directional count, point and spot count, shadow taps, -
     vec4 u_dir_direction[4];              // where the light travels; w = specular
     vec4 u_dir_color[4];                  // linear rgb * energy; w = 1 for the shadowed light
-    vec4 u_point_position[16];            // xyz; w = range
-    vec4 u_point_color[16];               // linear rgb * energy; w = specular
-    vec4 u_point_direction[16];           // spot axis; w = cos(cone angle), or -2 for an omni light
-    vec4 u_point_params[16];              // attenuation, spot attenuation
+    // Point and spot lights in view; the last place is a light that reaches nothing.
+    vec4 u_point_position[17];            // xyz; w = range
+    vec4 u_point_color[17];               // linear rgb * energy; w = specular
+    vec4 u_point_direction[17];           // spot axis; w = cos(cone angle), or -2 for an omni light
+    vec4 u_point_params[17];              // attenuation, spot attenuation
 };
 
 const float PI = 3.14159265358979;

@@ -1,6 +1,7 @@
 // The standard lit surface, also the frame of shader materials (their `fragment` and `vertex` functions
 // take the place of the include_user lines) and of the shadow depth pass (SHADOW_PASS). Front faces wind
-// clockwise.
+// clockwise. Each draw's program runs over the omni and spot lights that reach it (DRAW_OMNI_LIGHTS and
+// DRAW_SPOT_LIGHTS places, their indices in u_draw_lights).
 
 const int F_ALBEDO_TEX = 1;
 const int F_VERTEX_COLOR = 2;
@@ -32,6 +33,7 @@ const int u_flags = MATERIAL_FLAGS;
 #endif
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;  // the inverse transpose of the node's basis
+uniform float u_instance_grow; // instances grown about their origin (thinned far ground cover)
 uniform vec4 u_uv1_scale;      // xyz scale, w triplanar sharpness
 uniform vec4 u_uv1_offset;
 
@@ -121,7 +123,7 @@ void main() {
     vertex(v);
 #endif
     // The instance's rows, then the node: cheaper than building the product matrix per vertex.
-    vec4 local = vec4(v.position, 1.0);
+    vec4 local = vec4(v.position * u_instance_grow, 1.0);
     vec3 placed = vec3(dot(a_instance0, local), dot(a_instance1, local), dot(a_instance2, local));
     vec4 world = u_model * vec4(placed, 1.0);
     vec3 placed_normal = vec3(dot(a_instance0.xyz, v.normal), dot(a_instance1.xyz, v.normal),
@@ -189,6 +191,9 @@ uniform sampler2D u_emission_texture;
 uniform sampler2D u_roughness_texture;
 uniform sampler2D u_metallic_texture;
 uniform highp sampler2DShadow u_shadow_map;
+#if DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS > 0
+uniform int u_draw_lights[DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS];
+#endif
 
 #ifdef USER_SHADER
 #include_user
@@ -272,6 +277,27 @@ vec3 light_share(SurfaceData s, vec3 L, vec3 radiance, float specular_amount) {
     return result;
 }
 
+// A point or spot light's share; `spot` is constant in each loop, so omni lights carry no cone code.
+vec3 point_light(SurfaceData s, int i, bool spot) {
+    vec3 to_light = u_point_position[i].xyz - s.world_position;
+    float dist = length(to_light);
+    float range = u_point_position[i].w;
+    vec3 L = to_light / max(dist, 1e-5);
+    float nd = dist / range;
+    nd *= nd;
+    nd *= nd;
+    float window = max(1.0 - nd, 0.0);
+    float atten = window * window * pow(max(dist, 0.0001), -u_point_params[i].x);
+    if (spot) {
+        float cone_cos = u_point_direction[i].w;
+        float scos = max(dot(-L, u_point_direction[i].xyz), cone_cos);
+        float spot_rim = max(0.0001, (1.0 - scos) / max(1.0 - cone_cos, 1e-5));
+        atten *= 1.0 - pow(spot_rim, u_point_params[i].y);
+    }
+    if (dist >= range) return vec3(0.0);
+    return light_share(s, L, u_point_color[i].rgb * atten, u_point_color[i].w);
+}
+
 vec3 ambient_light(vec3 N) {
     vec3 sky = mix(u_ambient_sky_down.rgb, u_ambient_sky_up.rgb, N.y * 0.5 + 0.5);
     return mix(u_ambient_color.rgb, sky, u_ambient_color.w);
@@ -343,25 +369,10 @@ void main() {
             float shadow = u_dir_color[i].w > 0.5 ? shadow_factor(s.world_position, normalize(v_world_normal)) : 1.0;
             color += light_share(s, -u_dir_direction[i].xyz, u_dir_color[i].rgb * shadow, u_dir_direction[i].w);
         }
-        for (int i = 0; i < FRAME_POINT_LIGHTS; ++i) {
-            vec3 to_light = u_point_position[i].xyz - s.world_position;
-            float dist = length(to_light);
-            float range = u_point_position[i].w;
-            if (dist >= range) continue;
-            vec3 L = to_light / max(dist, 1e-5);
-            float nd = dist / range;
-            nd *= nd;
-            nd *= nd;
-            float window = max(1.0 - nd, 0.0);
-            float atten = window * window * pow(max(dist, 0.0001), -u_point_params[i].x);
-            float cone_cos = u_point_direction[i].w;
-            if (cone_cos > -1.5) {
-                float scos = max(dot(-L, u_point_direction[i].xyz), cone_cos);
-                float spot_rim = max(0.0001, (1.0 - scos) / max(1.0 - cone_cos, 1e-5));
-                atten *= 1.0 - pow(spot_rim, u_point_params[i].y);
-            }
-            color += light_share(s, L, u_point_color[i].rgb * atten, u_point_color[i].w);
-        }
+#if DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS > 0
+        for (int k = 0; k < DRAW_OMNI_LIGHTS; ++k) color += point_light(s, u_draw_lights[k], false);
+        for (int k = 0; k < DRAW_SPOT_LIGHTS; ++k) color += point_light(s, u_draw_lights[DRAW_OMNI_LIGHTS + k], true);
+#endif
         color += s.emission;
     }
     if (FRAME_FOG != 0 && !has(F_NO_FOG)) {

@@ -6,5 +6,6 @@ namespace engine::shader_source {
 extern const char* const COMMON;
 extern const char* const STANDARD;
 extern const char* const SKY;
+extern const char* const PRESENT;
 
 }  // namespace engine::shader_source

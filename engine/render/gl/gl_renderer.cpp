@@ -15,9 +15,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -49,19 +52,55 @@ constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNES
 // mid-frame must not land on a sampler of the other kind (a depth map with compare mode on a sampler2D
 // is an error that drops the draw on GL ES and WebGL). No program samples a unit this high.
 constexpr int UNIT_UPLOAD = 16;
-constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16;
+// Point and spot lights: up to MAX_POINT in view each frame, of which up to MAX_DRAW_OMNI omni and
+// MAX_DRAW_SPOT spot lights reach one draw. The frame block holds one more slot, a light that reaches
+// nothing, for the unused places of a program's light loops.
+constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16, MAX_DRAW_OMNI = 8, MAX_DRAW_SPOT = 8;
+constexpr int NO_LIGHT = MAX_POINT;
 constexpr GLuint FRAME_BLOCK_BINDING = 0;
+// The off-screen target of the window's scaled 3D pass; view targets are object ids, which never reach it.
+constexpr uint64_t SCALED_TARGET = ~0ull;
 
 enum class ProgramKind { SURFACE, SHADOW, SKY };
+
+// What makes one program: the user shader (0 for the standard one), the pass, the material's switches,
+// cut-out and skinning, the frame's switches and how many omni and spot lights the draw's loops run.
+struct ProgramKey {
+    uint64_t shader = 0;
+    uint32_t flags = 0;
+    uint32_t frame = 0;
+    uint8_t kind = 0;
+    uint8_t clip = 0;
+    uint8_t skinned = 0;
+    uint8_t omni = 0;
+    uint8_t spot = 0;
+    friend bool operator==(const ProgramKey& a, const ProgramKey& b) {
+        return a.shader == b.shader && a.flags == b.flags && a.frame == b.frame && a.kind == b.kind &&
+               a.clip == b.clip && a.skinned == b.skinned && a.omni == b.omni && a.spot == b.spot;
+    }
+};
+
+struct ProgramKeyHash {
+    size_t operator()(const ProgramKey& k) const {
+        uint64_t h = k.shader * 0x9e3779b97f4a7c15ull;
+        h ^= (static_cast<uint64_t>(k.flags) << 32 | k.frame) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+        h ^= (static_cast<uint64_t>(k.kind) | static_cast<uint64_t>(k.clip) << 8 | static_cast<uint64_t>(k.skinned) << 16 |
+              static_cast<uint64_t>(k.omni) << 24 | static_cast<uint64_t>(k.spot) << 32) +
+             0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
+    }
+};
 
 struct Program {
     GLuint id = 0;
     bool valid = false;
     GLint model = -1, normal_matrix = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
           misc = -1, roughness_channel = -1, metallic_channel = -1;
+    GLint instance_grow = -1, draw_lights = -1;
     GLint joints = -1, joint_count = -1;  // skinned programs: the joint transforms' rows
     GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
     std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
+    bool animated = false;               // a user shader that moves vertices or reads the time
     uint64_t source_life_check = 0;
     std::weak_ptr<const int> life;       // of the user shader; expired programs are deleted
 };
@@ -166,8 +205,8 @@ struct FrameBlock {
     glm::vec4 camera_position, ambient_color, ambient_sky_up, ambient_sky_down, fog_color, fog_params,
         fog_params2, tonemap, adjust, shadow_params, light_counts;
     glm::vec4 dir_direction[MAX_DIRECTIONAL], dir_color[MAX_DIRECTIONAL];
-    glm::vec4 point_position[MAX_POINT], point_color[MAX_POINT], point_direction[MAX_POINT],
-        point_params[MAX_POINT];
+    glm::vec4 point_position[MAX_POINT + 1], point_color[MAX_POINT + 1], point_direction[MAX_POINT + 1],
+        point_params[MAX_POINT + 1];
 };
 
 float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -218,22 +257,110 @@ struct MaterialState {
     bool skinned = false;                // the item carries joint transforms and its surface joint weights
 };
 
+// One draw: an item, or one block of a multimesh item.
 struct Prepared {
     const DrawItem* item = nullptr;
-    MaterialState state;
-    uint64_t key = 0;
-    float depth = 0;
+    MaterialState state;                 // its flags include the draw's own switches (no fog, no shadow)
+    AABB box;                            // world bounds of what this draw shows
+    float depth = 0;                     // of the box's centre along the view, for blending back to front
+    float far_depth = 0;                 // of the box's farthest corner, for drawing near to far
+    int first_instance = 0;              // instanced: the range of the multimesh's blocked data drawn
+    int instance_count = 1;
+    float grow = 1.0f;                   // instances grown for thinning
+    uint8_t omni = 0, spot = 0;          // light places of the program: omni first, then spot
+    uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // indices into the frame block's lights
+    int depth_step = 0;                  // opaque order: near to far in steps, then by program
+    uint64_t program_order = 0;
+    bool animated = false;               // its shader moves vertices or reads the time
 };
 
-// Point and spot light counts are compiled into the programs in a few steps, so that a light more or
-// less does not build new programs each time.
-int light_bucket(int count) {
-    if (count <= 0) return 0;
-    if (count <= 2) return count;
-    if (count <= 4) return 4;
-    if (count <= 8) return 8;
-    return 16;
+// Hashes that say whether a shadow tile's casters changed.
+uint64_t mix_hash(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
 }
+
+uint64_t mix_floats(uint64_t h, const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof(bits));
+        h = mix_hash(h, bits);
+    }
+    return h;
+}
+
+uint64_t hash_params(const ShaderMaterial& material) {
+    uint64_t h = material.shader ? material.shader->resource_id() : 0;
+    for (const auto& [name, value] : material.params()) {
+        h = mix_hash(h, std::hash<std::string>()(name));
+        h = mix_hash(h, value.index());
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::shared_ptr<Texture>>) {
+                    h = mix_hash(h, v ? v->resource_id() : 0);
+                    h = mix_hash(h, v ? v->revision() : 0);
+                } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int>) {
+                    h = mix_hash(h, static_cast<uint64_t>(v));
+                } else if constexpr (std::is_same_v<T, float>) {
+                    h = mix_floats(h, &v, 1);
+                } else if constexpr (std::is_same_v<T, Color>) {
+                    const float c[4] = {v.r, v.g, v.b, v.a};
+                    h = mix_floats(h, c, 4);
+                } else {
+                    h = mix_floats(h, glm::value_ptr(v), sizeof(T) / sizeof(float));
+                }
+            },
+            value);
+    }
+    return h;
+}
+
+// Pixels [x0, x1) x [y0, y1).
+struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool is_empty() const { return x0 >= x1 || y0 >= y1; }
+    Rect merged(const Rect& o) const {
+        return Rect{std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// A caster in a shadow tile: what it draws (a hash) and where (a rectangle of tile pixels).
+struct CasterMark {
+    uint64_t hash = 0;
+    int caster = 0;                      // in the cascade's caster list of this frame
+    Rect rect;
+};
+
+// The tile pixels a world box covers under a cascade's sun projection, a pixel wider on every side for
+// the filter; clamped to the tile.
+void tile_rect(const glm::mat4& view_proj, const AABB& box, int tile, CasterMark& mark) {
+    float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = box.position + box.size * glm::vec3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+        const glm::vec4 clip = view_proj * glm::vec4(corner, 1.0f);
+        lo_x = std::min(lo_x, clip.x);
+        hi_x = std::max(hi_x, clip.x);
+        lo_y = std::min(lo_y, clip.y);
+        hi_y = std::max(hi_y, clip.y);
+    }
+    auto pixel = [tile](float ndc) { return (std::clamp(ndc, -1.0f, 1.0f) * 0.5f + 0.5f) * static_cast<float>(tile); };
+    mark.rect.x0 = std::max(0, static_cast<int>(std::floor(pixel(lo_x))) - 2);
+    mark.rect.y0 = std::max(0, static_cast<int>(std::floor(pixel(lo_y))) - 2);
+    mark.rect.x1 = std::min(tile, static_cast<int>(std::ceil(pixel(hi_x))) + 2);
+    mark.rect.y1 = std::min(tile, static_cast<int>(std::ceil(pixel(hi_y))) + 2);
+}
+
+// From a point to the nearest point of a box; 0 inside it.
+float distance_to_box(const glm::vec3& point, const AABB& box) {
+    const glm::vec3 nearest = glm::clamp(point, box.position, box.end());
+    return glm::length(point - nearest);
+}
+
+// The light counts compiled into a program, exact up to four and in one step beyond, so that a light
+// more or less reaching a draw rarely builds a new program.
+int light_bucket(int count) { return count <= 4 ? count : 8; }
 
 const StandardMaterial& default_material() {
     static const StandardMaterial material;
@@ -354,10 +481,10 @@ public:
     void wait_idle() override { glFinish(); }
 
 private:
-    Program* program_for(const MaterialState& state, ProgramKind kind);
+    Program* program_for(const MaterialState& state, ProgramKind kind, int omni = 0, int spot = 0);
     Program* sky_program(const ShaderMaterial* material);
-    bool build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags, uint32_t frame,
-                       bool skinned, ProgramKind kind, const std::string& label);
+    bool build_program(Program& p, const std::string& user, bool user_vertex, const ProgramKey& key,
+                       const std::string& label);
     GpuMesh* mesh_for(const Mesh& mesh);
     GLuint instances_for(const MultiMesh& mm);
     GLuint texture_for(const Texture& texture, TextureFilter filter, bool repeat);
@@ -369,19 +496,27 @@ private:
     void fit_shadow(const RenderFrame& frame, const LightItem& sun, int index, int count, float near_depth,
                     float far_depth);
     int cascade_count(const LightItem& sun) const;
+    // The point and spot lights whose reach touches the view, in the order of the frame block.
+    void gather_point_lights(const RenderFrame& frame);
     void prepare(const RenderFrame& frame);
-    void count_lights(const RenderFrame& frame, int& directional, int& points) const;
+    void add_draw(Prepared& p, bool caster);
     void draw_shadow_pass(const RenderFrame& frame);
+    // Everything that decides what a caster draws into the sun's map.
+    uint64_t caster_hash(const Prepared& p) const;
+    // Adds a changed place of a tile: merged with the parts it touches, all in one beyond a few parts.
+    void add_dirty(const Rect& rect);
     void draw_sky(const RenderFrame& frame);
     void draw_item(const Prepared& p, Program& program, bool shadow_pass);
     void set_material_uniforms(Program& program, const MaterialState& state, bool shadow_pass);
     void apply_state(const MaterialState& state, bool shadow_pass);
-    void bind_mesh_instances(const DrawItem& item, GLuint vao);
+    void bind_mesh_instances(const Prepared& p, GLuint vao);
     void bind_unit(int unit, GLuint texture);
+    // Draws the scaled 3D pass over the whole window.
+    void present(const GpuTarget& scaled, int width, int height);
     void count_memory();
 
     RendererInfo info_;
-    std::unordered_map<uint64_t, Program> programs_;
+    std::unordered_map<ProgramKey, Program, ProgramKeyHash> programs_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuInstances> instances_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
@@ -400,15 +535,31 @@ private:
     float cascade_ends_[4] = {0, 0, 0, 0};
     int cascades_ = 0;
     int sun_index_ = -1;
+    // Each cascade's tile as last drawn: its fit and its casters' marks (sorted by hash), so that only
+    // what changed is drawn again.
+    uint64_t cascade_fit_[4] = {0, 0, 0, 0};
+    std::vector<CasterMark> cascade_marks_[4];
+    std::vector<CasterMark> marks_scratch_;
+    std::vector<Rect> dirty_;            // the parts of a tile to draw again
+    uint64_t shadow_generation_ = 1;     // rises when the map is made again
+    std::vector<const Prepared*> cascade_casters_;
+    float shadow_reach_ = 0.0f;          // view depth where the last cascade ends; 0 without a shadow
+    float fog_clear_ = 0.0f;             // distance from the eye within which the fog adds nothing
+    int point_lights_[MAX_POINT] = {};   // frame.lights indices in the frame block's order
+    int point_light_count_ = 0;
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
     std::vector<float> joint_rows_;      // kept between skinned draws
     bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
+    glm::vec3 eye_{0.0f}, forward_{0, 0, -1};
+    const RenderFrame* frame_ = nullptr;   // the frame being drawn
     uint64_t frame_counter_ = 0;
     glm::mat4 view_{1.0f};
     std::unique_ptr<GlCanvas> canvas_;   // the 2D layer's pass, made on first use
+    std::shared_ptr<const int> scaled_life_;   // held while the window's 3D pass is drawn scaled
+    GLuint present_program_ = 0;         // made on first use; GL_INVALID_INDEX when it cannot be
 };
 
 GlRenderer::~GlRenderer() {
@@ -434,6 +585,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &frame_ubo_);
     glDeleteVertexArrays(1, &empty_vao_);
     glDeleteTextures(1, &dummy_shadow_);
+    if (present_program_ != 0 && present_program_ != GL_INVALID_INDEX) glDeleteProgram(present_program_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadow_depth_);
     glDeleteFramebuffers(1, &shadow_fbo_);
@@ -481,19 +633,22 @@ bool GlRenderer::start() {
     return true;
 }
 
-bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, bool clip, int flags,
-                               uint32_t frame, bool skinned, ProgramKind kind, const std::string& label) {
-    std::string defines = "#define MATERIAL_FLAGS " + std::to_string(flags) + "\n";
+bool GlRenderer::build_program(Program& p, const std::string& user, bool user_vertex, const ProgramKey& key,
+                               const std::string& label) {
+    const uint32_t frame = key.frame;
+    const auto kind = static_cast<ProgramKind>(key.kind);
+    std::string defines = "#define MATERIAL_FLAGS " + std::to_string(key.flags) + "\n";
     defines += "#define FRAME_FOG " + std::to_string(frame & 3) + "\n";
     defines += "#define FRAME_TONEMAP " + std::to_string((frame >> 2) & 7) + "\n";
     defines += "#define FRAME_ADJUST " + std::to_string((frame >> 5) & 1) + "\n";
     defines += "#define FRAME_SHADOW " + std::to_string((frame >> 17) & 7) + "\n";
     static const int taps[4] = {1, 4, 9, 9};
     defines += "#define FRAME_DIR_LIGHTS " + std::to_string((frame >> 9) & 7) + "\n";
-    defines += "#define FRAME_POINT_LIGHTS " + std::to_string((frame >> 12) & 31) + "\n";
+    defines += "#define DRAW_OMNI_LIGHTS " + std::to_string(key.omni) + "\n";
+    defines += "#define DRAW_SPOT_LIGHTS " + std::to_string(key.spot) + "\n";
     defines += "#define FRAME_SHADOW_TAPS " + std::to_string(taps[(frame >> 7) & 3]) + "\n";
-    if (clip) defines += "#define ALPHA_CLIP\n";
-    if (skinned) defines += "#define SKINNED\n#define MAX_SKIN_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
+    if (key.clip != 0) defines += "#define ALPHA_CLIP\n";
+    if (key.skinned != 0) defines += "#define SKINNED\n#define MAX_SKIN_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
     if (!user.empty()) defines += "#define USER_SHADER\n";
     if (user_vertex) defines += "#define USER_VERTEX\n";
     if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
@@ -529,6 +684,8 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     p.misc = loc("u_misc");
     p.roughness_channel = loc("u_roughness_channel");
     p.metallic_channel = loc("u_metallic_channel");
+    p.instance_grow = loc("u_instance_grow");
+    p.draw_lights = loc("u_draw_lights");
     p.joints = loc("u_joints");
     p.joint_count = loc("u_joint_count");
     p.sky_top = loc("u_sky_top");
@@ -547,19 +704,22 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     return true;
 }
 
-Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
+Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind, int omni, int spot) {
     const ShaderMaterial* material = state.shader_material;
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SURFACE) shader = nullptr;
+    ProgramKey key;
+    key.shader = shader != nullptr ? shader->resource_id() : 0;
+    key.kind = static_cast<uint8_t>(kind);
     // Shader materials may discard as they please; the standard program discards only for cut-outs.
-    const bool clip = shader != nullptr || (state.flags & F_ALPHA_SCISSOR) != 0;
-    // Programs differ by shader, pass, cut-out, the material's switches and (outside the shadow pass) the
-    // frame's switches.
-    const uint32_t frame = kind == ProgramKind::SHADOW ? 0u : frame_config_;
-    const uint64_t key = (static_cast<uint64_t>(state.skinned ? 1 : 0) << 63) |
-                         ((shader != nullptr ? shader->resource_id() & 0x7ffff : 0) << 44) |
-                         (static_cast<uint64_t>(kind) << 42) | (static_cast<uint64_t>(clip ? 1 : 0) << 41) |
-                         (static_cast<uint64_t>(state.flags & 0x1fffff) << 20) | (frame & 0xfffff);
+    key.clip = shader != nullptr || (state.flags & F_ALPHA_SCISSOR) != 0 ? 1 : 0;
+    key.skinned = state.skinned ? 1 : 0;
+    // The shadow pass needs neither the frame's switches nor lights.
+    const bool shadow = kind == ProgramKind::SHADOW;
+    key.flags = static_cast<uint32_t>(state.flags);
+    key.frame = shadow ? 0u : frame_config_;
+    key.omni = static_cast<uint8_t>(shadow ? 0 : omni);
+    key.spot = static_cast<uint8_t>(shadow ? 0 : spot);
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
@@ -571,22 +731,24 @@ Program* GlRenderer::program_for(const MaterialState& state, ProgramKind kind) {
         user_vertex = user.find("void vertex(") != std::string::npos;
         label = shader->resource_name;
         p.life = shader->life_token();
+        p.animated = user_vertex || user.find("time") != std::string::npos;
     }
-    build_program(p, user, user_vertex, clip, state.flags, frame, state.skinned, kind, label);
+    build_program(p, user, user_vertex, key, label);
     return p.valid ? &p : nullptr;
 }
 
 Program* GlRenderer::sky_program(const ShaderMaterial* material) {
     const Shader* shader = material != nullptr ? material->shader.get() : nullptr;
     if (shader != nullptr && shader->kind() != ShaderKind::SKY) shader = nullptr;
-    const uint64_t key = ((shader != nullptr ? shader->resource_id() & 0x7ffff : 0) << 44) |
-                         (static_cast<uint64_t>(ProgramKind::SKY) << 42) | (frame_config_ & 0xfffff);
+    ProgramKey key;
+    key.shader = shader != nullptr ? shader->resource_id() : 0;
+    key.kind = static_cast<uint8_t>(ProgramKind::SKY);
+    key.frame = frame_config_;
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.valid ? &it->second : nullptr;
     Program& p = programs_[key];
     if (shader != nullptr) p.life = shader->life_token();
-    build_program(p, shader != nullptr ? shader->body() : "", false, false, 0, frame_config_, false, ProgramKind::SKY,
-                  shader != nullptr ? shader->resource_name : "sky");
+    build_program(p, shader != nullptr ? shader->body() : "", false, key, shader != nullptr ? shader->resource_name : "sky");
     return p.valid ? &p : nullptr;
 }
 
@@ -677,15 +839,17 @@ GLuint GlRenderer::instances_for(const MultiMesh& mm) {
     GpuInstances& g = instances_[mm.resource_id()];
     if (g.vbo == 0) glGenBuffers(1, &g.vbo);
     g.life = mm.life_token();
-    if (g.revision != mm.revision()) {
-        g.revision = mm.revision();
-        const size_t bytes = mm.packed().size() * sizeof(float);
+    // The instances in block order, as the draws of the blocks address them.
+    if (g.revision != mm.blocks_revision()) {
+        g.revision = mm.blocks_revision();
+        const std::vector<float>& data = mm.blocked_packed();
+        const size_t bytes = data.size() * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         if (bytes > g.capacity_bytes) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), mm.packed().data(), GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data.data(), GL_DYNAMIC_DRAW);
             g.capacity_bytes = bytes;
         } else if (bytes > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mm.packed().data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
         }
     }
     return g.vbo;
@@ -787,6 +951,7 @@ void GlRenderer::ensure_shadow_map() {
     }
     shadow_size_ = size;
     shadow_16_ = settings_.shadow_map_16_bits;
+    ++shadow_generation_;                // every tile must be drawn again
     glActiveTexture(GL_TEXTURE0 + UNIT_UPLOAD);
     glBindTexture(GL_TEXTURE_2D, shadow_depth_);
     if (shadow_16_) {
@@ -829,7 +994,7 @@ void GlRenderer::sweep() {
     });
     for (auto it = programs_.begin(); it != programs_.end();) {
         // Programs of user shaders go with their shader; the engine's own (shader id 0) stay.
-        if ((it->first >> 44) != 0 && it->second.life.expired()) {
+        if (it->first.shader != 0 && it->second.life.expired()) {
             glDeleteProgram(it->second.id);
             it = programs_.erase(it);
         } else {
@@ -898,17 +1063,27 @@ void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun, int 
     glm::vec3 c_ls = glm::vec3(light_view * glm::vec4(center, 1.0f));
     c_ls.x = std::floor(c_ls.x / texel) * texel;
     c_ls.y = std::floor(c_ls.y / texel) * texel;
-    // Casters between the sun and the view count even when they lie outside it.
+    // Casters between the sun and the view count even when they lie outside it: the range reaches toward
+    // the sun as far as the highest caster over the cascade's square, in steps, so that a caster moving
+    // there rarely changes the fit (and with it the whole tile).
     float near_extra = radius;
     for (const Prepared& p : casters_) {
-        const AABB& b = p.item->world_aabb;
+        const AABB& b = p.box;
+        float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f, top = -1e30f;
         for (int i = 0; i < 8; ++i) {
             const glm::vec3 corner = b.position + b.size * glm::vec3(i & 1, (i >> 1) & 1, (i >> 2) & 1);
-            const float depth = (light_view * glm::vec4(corner, 1.0f)).z;
-            near_extra = std::max(near_extra, depth - c_ls.z);
+            const glm::vec3 ls = glm::vec3(light_view * glm::vec4(corner, 1.0f));
+            lo_x = std::min(lo_x, ls.x);
+            hi_x = std::max(hi_x, ls.x);
+            lo_y = std::min(lo_y, ls.y);
+            hi_y = std::max(hi_y, ls.y);
+            top = std::max(top, ls.z);
         }
+        if (hi_x < c_ls.x - radius || lo_x > c_ls.x + radius || hi_y < c_ls.y - radius || lo_y > c_ls.y + radius) continue;
+        near_extra = std::max(near_extra, top - c_ls.z);
     }
-    near_extra = std::min(near_extra, radius + 500.0f);
+    const float step = std::max(radius * 0.25f, 1.0f);
+    near_extra = std::min(std::ceil(near_extra / step) * step, radius + 500.0f);
     const glm::mat4 proj = glm::ortho(c_ls.x - radius, c_ls.x + radius, c_ls.y - radius, c_ls.y + radius,
                                       -(c_ls.z + near_extra), -(c_ls.z - radius));
     shadow_view_proj_[index] = proj * light_view;
@@ -992,7 +1167,7 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
     const int quality = settings_.soft_shadow_quality;
     b.shadow_params = glm::vec4(shadow_on ? 1.0f : 0.0f, 1.0f / std::max(shadow_size_, 1),
                                 0.0005f, 1.0f);
-    int dir_count = 0, point_count = 0;
+    int dir_count = 0;
     // The shadowed sun goes first, so that fog scatter and the shadow use the same light.
     auto add_directional = [&](const LightItem& l, bool shadowed) {
         if (dir_count >= MAX_DIRECTIONAL) return;
@@ -1006,44 +1181,36 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
     }
     for (size_t i = 0; i < frame.lights.size(); ++i) {
         const LightItem& l = frame.lights[i];
-        if (l.kind == LightKind::DIRECTIONAL) {
-            if (static_cast<int>(i) != sun_index_) add_directional(l, false);
-            continue;
-        }
-        if (point_count >= MAX_POINT) continue;
-        // Lights whose reach lies outside the view add nothing.
-        const AABB reach(l.position - glm::vec3(l.range), glm::vec3(2 * l.range));
-        if (!box_in_frustum(reach, view_planes_)) continue;
-        b.point_position[point_count] = glm::vec4(l.position, std::max(l.range, 0.001f));
-        b.point_color[point_count] = glm::vec4(linear_rgb(l.color) * l.energy, l.specular);
+        if (l.kind == LightKind::DIRECTIONAL && static_cast<int>(i) != sun_index_) add_directional(l, false);
+    }
+    for (int k = 0; k < point_light_count_; ++k) {
+        const LightItem& l = frame.lights[static_cast<size_t>(point_lights_[k])];
+        b.point_position[k] = glm::vec4(l.position, std::max(l.range, 0.001f));
+        b.point_color[k] = glm::vec4(linear_rgb(l.color) * l.energy, l.specular);
         const float cone = l.kind == LightKind::SPOT ? std::cos(std::clamp(l.spot_angle_degrees, 0.1f, 89.9f) * DEG_TO_RAD) : -2.0f;
-        b.point_direction[point_count] = glm::vec4(glm::normalize(l.direction), cone);
-        b.point_params[point_count] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
-        ++point_count;
+        b.point_direction[k] = glm::vec4(glm::normalize(l.direction), cone);
+        b.point_params[k] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
     }
-    // The programs loop over a fixed number of lights; the unused places add nothing.
-    for (int i = point_count; i < light_bucket(point_count); ++i) {
-        b.point_position[i] = glm::vec4(0, -1e6f, 0, 0.001f);
-        b.point_color[i] = glm::vec4(0.0f);
-        b.point_direction[i] = glm::vec4(0, 0, -1, -2);
-        b.point_params[i] = glm::vec4(1, 1, 0, 0);
-    }
-    b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_count),
+    // The light that reaches nothing, for the unused places of a draw's light loops.
+    b.point_position[NO_LIGHT] = glm::vec4(0, -1e6f, 0, 0.001f);
+    b.point_color[NO_LIGHT] = glm::vec4(0.0f);
+    b.point_direction[NO_LIGHT] = glm::vec4(0, 0, -1, -2);
+    b.point_params[NO_LIGHT] = glm::vec4(1, 1, 0, 0);
+    b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_light_count_),
                                quality <= 0 ? 1.0f : quality <= 2 ? 4.0f : 9.0f, 0);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
     glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
 }
 
-void GlRenderer::count_lights(const RenderFrame& frame, int& directional, int& points) const {
-    directional = points = 0;
-    for (const LightItem& l : frame.lights) {
-        if (l.kind == LightKind::DIRECTIONAL) {
-            directional = std::min(directional + 1, MAX_DIRECTIONAL);
-            continue;
-        }
+void GlRenderer::gather_point_lights(const RenderFrame& frame) {
+    point_light_count_ = 0;
+    for (size_t i = 0; i < frame.lights.size() && point_light_count_ < MAX_POINT; ++i) {
+        const LightItem& l = frame.lights[i];
+        if (l.kind == LightKind::DIRECTIONAL) continue;
+        // Lights whose reach lies outside the view add nothing.
         const AABB reach(l.position - glm::vec3(l.range), glm::vec3(2 * l.range));
-        if (points < MAX_POINT && box_in_frustum(reach, view_planes_)) ++points;
+        if (box_in_frustum(reach, view_planes_)) point_lights_[point_light_count_++] = static_cast<int>(i);
     }
 }
 
@@ -1051,10 +1218,9 @@ void GlRenderer::prepare(const RenderFrame& frame) {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
-    const glm::mat4 view_proj = frame.camera.projection * view_;
-    frustum_planes(view_proj, view_planes_);
-    const glm::vec3 eye = frame.camera.transform.origin;
-    const glm::vec3 forward = -frame.camera.transform.basis[2];
+    eye_ = frame.camera.transform.origin;
+    forward_ = glm::normalize(-frame.camera.transform.basis[2]);
+    frame_ = &frame;
     for (const DrawItem& item : frame.items) {
         if (item.mesh == nullptr || item.surface < 0 || item.surface >= item.mesh->surface_count()) continue;
         if (item.instances != nullptr && item.instances->visible_instance_count() == 0) continue;
@@ -1063,28 +1229,58 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         p.state = state_of(item.material);
         const Surface& drawn = item.mesh->surface(item.surface);
         p.state.skinned = item.joints != nullptr && item.joint_count > 0 && !drawn.joints.empty();
-        if (item.cast_shadow && p.state.casts_shadow && item.layer == 0) casters_.push_back(p);
-        if (!box_in_frustum(item.world_aabb, view_planes_)) continue;
-        p.depth = glm::dot(item.world_aabb.center() - eye, forward);
-        if (p.state.transparent) {
-            transparent_.push_back(p);
-        } else {
-            // Opaque: by program, then near to far so that early depth tests spare hidden pixels (the cost that
-            // matters on a software rasteriser), then by material.
-            const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
-                                        ? p.state.shader_material->shader->resource_id() & 0x7ff
-                                        : 0;
-            const uint64_t clip = (p.state.flags & F_ALPHA_SCISSOR) != 0 ? 1 : 0;
-            const float d = std::clamp(p.depth - frame.camera.near, 0.0f, 65535.0f);
-            const uint64_t depth_bits = static_cast<uint64_t>(std::sqrt(d) * 256.0f) & 0xffff;
-            // Layer, program (shader, cut-out, switches), depth, material.
-            p.key = (static_cast<uint64_t>(item.layer & 0xf) << 60) | (clip << 59) | (shader << 48) |
-                    (static_cast<uint64_t>(p.state.flags & 0x1fffff) << 27) | ((depth_bits >> 5) << 16) |
-                    (p.state.material->resource_id() & 0xffff);
-            opaque_.push_back(p);
+        const bool caster = item.cast_shadow && p.state.casts_shadow && item.layer == 0;
+        if (caster && p.state.shader_material != nullptr) {
+            const Program* program = program_for(p.state, ProgramKind::SHADOW);
+            p.animated = program == nullptr || program->animated;
+        }
+        if (item.instances == nullptr) {
+            p.box = item.world_aabb;
+            add_draw(p, caster);
+            continue;
+        }
+        // A multimesh is drawn block by block: only the blocks in view, far ones thinned.
+        const MultiMesh& mm = *item.instances;
+        const float thin = mm.thin_distance;
+        const Vector3 scale = basis_scale(item.transform.basis);
+        const float world_scale = std::max(scale.x, std::max(scale.y, scale.z));
+        for (const MultiMeshBlock& block : mm.blocks()) {
+            Prepared q = p;
+            q.first_instance = block.first;
+            q.instance_count = block.count;
+            q.box = block.aabb.transformed(item.transform).grown(item.cull_margin);
+            if (thin > 0.0f) {
+                const float d = distance_to_box(eye_, q.box);
+                if (d > thin) {
+                    q.instance_count = std::max(1, static_cast<int>(std::ceil(static_cast<float>(block.count) * thin / d)));
+                    q.grow = std::sqrt(static_cast<float>(block.count) / static_cast<float>(q.instance_count));
+                    q.box = q.box.grown((q.grow - 1.0f) * block.reach * world_scale);
+                }
+            }
+            add_draw(q, caster);
         }
     }
-    std::sort(opaque_.begin(), opaque_.end(), [](const Prepared& a, const Prepared& b) { return a.key < b.key; });
+    // Casters by program and material, so that the shadow pass switches little.
+    std::sort(casters_.begin(), casters_.end(), [](const Prepared& a, const Prepared& b) {
+        const uint64_t sa = a.state.shader_material && a.state.shader_material->shader ? a.state.shader_material->shader->resource_id() : 0;
+        const uint64_t sb = b.state.shader_material && b.state.shader_material->shader ? b.state.shader_material->shader->resource_id() : 0;
+        if (sa != sb) return sa < sb;
+        if (a.state.flags != b.state.flags) return a.state.flags < b.state.flags;
+        if (a.state.skinned != b.state.skinned) return a.state.skinned < b.state.skinned;
+        if (a.state.material != b.state.material) return a.state.material->resource_id() < b.state.material->resource_id();
+        if (a.item != b.item) return a.item < b.item;
+        return a.first_instance < b.first_instance;
+    });
+    // Opaque: near to far in coarse steps, so that early depth tests spare hidden pixels (the cost that
+    // matters on a software rasteriser) while draws of one program stay together within a step; a
+    // surface's next passes after it.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Prepared& a, const Prepared& b) {
+        if (a.item->layer != b.item->layer) return a.item->layer < b.item->layer;
+        if (a.depth_step != b.depth_step) return a.depth_step < b.depth_step;
+        if (a.program_order != b.program_order) return a.program_order < b.program_order;
+        if (a.far_depth != b.far_depth) return a.far_depth < b.far_depth;
+        return a.item < b.item;
+    });
     // Back to front; the order of the frame breaks ties, so the sort is stable without a stable sort's
     // temporary buffer.
     std::sort(transparent_.begin(), transparent_.end(), [](const Prepared& a, const Prepared& b) {
@@ -1092,8 +1288,62 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         if (pa != pb) return pa < pb;
         if (a.depth != b.depth) return a.depth > b.depth;
         if (a.item->layer != b.item->layer) return a.item->layer < b.item->layer;
-        return a.item < b.item;
+        if (a.item != b.item) return a.item < b.item;
+        return a.first_instance < b.first_instance;
     });
+}
+
+void GlRenderer::add_draw(Prepared& p, bool caster) {
+    // Casters are kept before culling to the view: the sun sees what the camera does not.
+    if (caster) casters_.push_back(p);
+    if (!box_in_frustum(p.box, view_planes_)) return;
+    const glm::vec3 lo = p.box.position, hi = p.box.end();
+    const glm::vec3 far_corner(forward_.x >= 0 ? hi.x : lo.x, forward_.y >= 0 ? hi.y : lo.y, forward_.z >= 0 ? hi.z : lo.z);
+    const glm::vec3 near_corner(forward_.x >= 0 ? lo.x : hi.x, forward_.y >= 0 ? lo.y : hi.y, forward_.z >= 0 ? lo.z : hi.z);
+    p.depth = glm::dot(p.box.center() - eye_, forward_);
+    p.far_depth = glm::dot(far_corner - eye_, forward_);
+    const float near_depth = glm::dot(near_corner - eye_, forward_);
+    // Switches of this draw alone, each leaving its pixels as they would be: no fog where the fog adds
+    // nothing yet, no shadow lookups beyond the shadow's reach, and only the lights whose reach touches it.
+    if (fog_clear_ > 0.0f) {
+        const glm::vec3 farthest(std::max(std::abs(lo.x - eye_.x), std::abs(hi.x - eye_.x)),
+                                 std::max(std::abs(lo.y - eye_.y), std::abs(hi.y - eye_.y)),
+                                 std::max(std::abs(lo.z - eye_.z), std::abs(hi.z - eye_.z)));
+        if (glm::length(farthest) < fog_clear_) p.state.flags |= F_NO_FOG;
+    }
+    if (near_depth > shadow_reach_) p.state.flags |= F_NO_SHADOWS;
+    if ((p.state.flags & F_UNSHADED) == 0) {
+        uint8_t spots[MAX_DRAW_SPOT];
+        int omni = 0, spot = 0;
+        for (int k = 0; k < point_light_count_; ++k) {
+            const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
+            if (distance_to_box(l.position, p.box) >= l.range) continue;
+            if (l.kind == LightKind::SPOT) {
+                if (spot < MAX_DRAW_SPOT) spots[spot++] = static_cast<uint8_t>(k);
+            } else if (omni < MAX_DRAW_OMNI) {
+                p.lights[omni++] = static_cast<uint8_t>(k);
+            }
+        }
+        // The program's loops run over buckets of lights; the places beyond the real ones hold the light
+        // that reaches nothing.
+        const int omni_places = light_bucket(omni), spot_places = light_bucket(spot);
+        for (int k = omni; k < omni_places; ++k) p.lights[k] = NO_LIGHT;
+        for (int k = 0; k < spot_places; ++k) p.lights[omni_places + k] = k < spot ? spots[k] : NO_LIGHT;
+        p.omni = static_cast<uint8_t>(omni_places);
+        p.spot = static_cast<uint8_t>(spot_places);
+    }
+    if (p.state.transparent) {
+        transparent_.push_back(p);
+        return;
+    }
+    // Steps of half an octave of distance.
+    p.depth_step = static_cast<int>(std::floor(std::log2(std::max(p.far_depth, 0.5f)) * 2.0f));
+    const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
+                                ? p.state.shader_material->shader->resource_id() & 0xffffff
+                                : 0;
+    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x1fffff) << 12) |
+                      (static_cast<uint64_t>(p.omni) << 6) | p.spot;
+    opaque_.push_back(p);
 }
 
 void GlRenderer::apply_state(const MaterialState& s, bool shadow_pass) {
@@ -1213,15 +1463,19 @@ void GlRenderer::bind_unit(int unit, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white_);
 }
 
-void GlRenderer::bind_mesh_instances(const DrawItem& item, GLuint vao) {
+void GlRenderer::bind_mesh_instances(const Prepared& p, GLuint vao) {
+    const DrawItem& item = *p.item;
     glBindVertexArray(vao);
     if (item.instances != nullptr) {
         glBindBuffer(GL_ARRAY_BUFFER, instances_for(*item.instances));
+        // A block is a range of the buffer: the attributes start at its first instance (no base instance
+        // in GL 3.3 or GL ES 3.0).
         const GLsizei stride = INSTANCE_FLOATS * sizeof(float);
+        const size_t first = static_cast<size_t>(p.first_instance) * static_cast<size_t>(stride);
         const int attributes = item.instances->use_colors ? 4 : 3;
         for (int i = 0; i < attributes; ++i) {
             glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(first + i * 4 * sizeof(float)));
             glVertexAttribDivisor(4 + i, 1);
         }
         if (!item.instances->use_colors) {
@@ -1245,7 +1499,13 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.transform.to_mat4()));
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(item.transform.basis));
     glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    bind_mesh_instances(item, s.vao);
+    glUniform1f(program.instance_grow, p.grow);
+    if (!shadow_pass && p.omni + p.spot > 0 && program.draw_lights >= 0) {
+        GLint indices[MAX_DRAW_OMNI + MAX_DRAW_SPOT];
+        for (int k = 0; k < p.omni + p.spot; ++k) indices[k] = p.lights[k];
+        glUniform1iv(program.draw_lights, p.omni + p.spot, indices);
+    }
+    bind_mesh_instances(p, s.vao);
     if (p.state.skinned && s.skinned && program.joints >= 0) {
         const int count = std::min(item.joint_count, MAX_SKIN_JOINTS);
         joint_rows_.resize(static_cast<size_t>(count) * 12);
@@ -1263,7 +1523,7 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
         glUniform4fv(program.joints, count * 3, joint_rows_.data());
         glUniform1i(program.joint_count, count);
     }
-    const GLsizei copies = item.instances != nullptr ? item.instances->visible_instance_count() : 1;
+    const GLsizei copies = item.instances != nullptr ? p.instance_count : 1;
     if (s.indexed) {
         glDrawElementsInstanced(s.primitive, s.count, GL_UNSIGNED_INT, nullptr, copies);
     } else {
@@ -1273,6 +1533,66 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
         ++counting_.draw_calls;
         ++counting_.objects;
         counting_.primitives += static_cast<int64_t>(s.primitive == GL_LINES ? s.count / 2 : s.count / 3) * copies;
+    }
+}
+
+uint64_t GlRenderer::caster_hash(const Prepared& p) const {
+    const DrawItem& item = *p.item;
+    uint64_t h = mix_hash(item.mesh->resource_id(), item.mesh->revision() << 8 | static_cast<uint64_t>(item.surface));
+    h = mix_hash(h, p.state.material->resource_id());
+    h = mix_hash(h, static_cast<uint64_t>(p.state.flags) << 8 | static_cast<uint64_t>(p.state.cull));
+    const Transform3D& t = item.transform;
+    const float placement[12] = {t.basis[0][0], t.basis[0][1], t.basis[0][2], t.basis[1][0], t.basis[1][1], t.basis[1][2],
+                                 t.basis[2][0], t.basis[2][1], t.basis[2][2], t.origin.x,    t.origin.y,    t.origin.z};
+    h = mix_floats(h, placement, 12);
+    if (item.instances != nullptr) {
+        h = mix_hash(h, item.instances->resource_id());
+        h = mix_hash(h, item.instances->blocks_revision());
+        h = mix_hash(h, static_cast<uint64_t>(p.first_instance) << 32 | static_cast<uint64_t>(p.instance_count));
+        h = mix_floats(h, &p.grow, 1);
+    }
+    if (p.state.skinned) {
+        for (int j = 0; j < item.joint_count; ++j) {
+            h = mix_floats(h, glm::value_ptr(item.joints[j].basis), 9);
+            h = mix_floats(h, glm::value_ptr(item.joints[j].origin), 3);
+        }
+    }
+    // Billboards turn to the camera, in the sun's map too.
+    if ((p.state.flags & (F_BILLBOARD | F_BILLBOARD_Y)) != 0) h = mix_floats(h, glm::value_ptr(view_), 16);
+    if (const StandardMaterial* m = p.state.standard; m != nullptr && (p.state.flags & F_ALPHA_SCISSOR) != 0) {
+        // A cut-out's outline: its alpha, threshold and texture placement.
+        const float cut[9] = {m->albedo_color.a, m->alpha_scissor_threshold, m->uv1_scale.x, m->uv1_scale.y,
+                              m->uv1_scale.z, m->uv1_offset.x, m->uv1_offset.y, m->uv1_offset.z,
+                              m->uv1_triplanar_sharpness};
+        h = mix_floats(h, cut, 9);
+        if (m->albedo_texture) h = mix_hash(mix_hash(h, m->albedo_texture->resource_id()), m->albedo_texture->revision());
+    }
+    if (p.state.shader_material != nullptr) {
+        h = mix_hash(h, hash_params(*p.state.shader_material));
+        // A shader that moves its vertices or reads the time may change with every frame.
+        if (p.animated) h = mix_hash(h, frame_counter_);
+    }
+    return h;
+}
+
+void GlRenderer::add_dirty(const Rect& rect) {
+    if (rect.is_empty()) return;
+    Rect grown = rect;
+    for (size_t i = 0; i < dirty_.size();) {
+        if (dirty_[i].overlaps(grown)) {
+            grown = grown.merged(dirty_[i]);
+            dirty_[i] = dirty_.back();
+            dirty_.pop_back();
+            i = 0;                       // the larger part may now touch others
+        } else {
+            ++i;
+        }
+    }
+    dirty_.push_back(grown);
+    if (dirty_.size() > 4) {
+        Rect all = dirty_[0];
+        for (const Rect& r : dirty_) all = all.merged(r);
+        dirty_.assign(1, all);
     }
 }
 
@@ -1289,42 +1609,106 @@ void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
         cascade_ends_[i] = reach * std::min(end, 1.0f);
         previous = end;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_size_, shadow_size_);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    // The shadow map is this pass's depth attachment: the shadow sampler sees the 1x1 stand-in meanwhile.
-    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
-    upload_frame(frame, true);
+    const int tile = cascades_ == 1 ? shadow_size_ : shadow_size_ / 2;
+    bool started = false;
     for (int c = 0; c < cascades_; ++c) {
         const float near_depth = c == 0 ? frame.camera.near : cascade_ends_[c - 1];
         fit_shadow(frame, sun, c, cascades_, near_depth, cascade_ends_[c]);
+        Plane planes[6];
+        frustum_planes(shadow_view_proj_[c], planes);
+        // What each caster in the cascade draws, and where in its tile. A tile is drawn again only where
+        // casters changed since it was drawn (moved, came or went): the old and the new places are cleared
+        // and every caster over them is drawn again. A new fit draws the whole tile.
+        std::vector<CasterMark>& marks = marks_scratch_;
+        marks.clear();
+        cascade_casters_.clear();
+        for (const Prepared& p : casters_) {
+            if (!box_in_frustum(p.box, planes)) continue;
+            CasterMark mark;
+            mark.hash = caster_hash(p);
+            mark.caster = static_cast<int>(cascade_casters_.size());
+            tile_rect(shadow_view_proj_[c], p.box, tile, mark);
+            marks.push_back(mark);
+            cascade_casters_.push_back(&p);
+        }
+        std::sort(marks.begin(), marks.end(), [](const CasterMark& a, const CasterMark& b) { return a.hash < b.hash; });
+        uint64_t fit = mix_hash(shadow_generation_, static_cast<uint64_t>(shadow_size_) << 8 | static_cast<uint64_t>(cascades_));
+        fit = mix_floats(fit, glm::value_ptr(shadow_view_proj_[c]), 16);
+        // The parts to draw again, in tile pixels: a few rectangles, each around changes close together.
+        dirty_.clear();
+        if (fit != cascade_fit_[c]) {
+            dirty_.push_back(Rect{0, 0, tile, tile});
+        } else {
+            // Both lists are sorted by hash: what is in one only has changed.
+            const std::vector<CasterMark>& old = cascade_marks_[c];
+            size_t i = 0, j = 0;
+            while (i < old.size() || j < marks.size()) {
+                if (j == marks.size() || (i < old.size() && old[i].hash < marks[j].hash)) {
+                    add_dirty(old[i++].rect);
+                } else if (i == old.size() || marks[j].hash < old[i].hash) {
+                    add_dirty(marks[j++].rect);
+                } else {
+                    ++i;
+                    ++j;
+                }
+            }
+            if (dirty_.empty()) {
+                cascade_marks_[c].swap(marks);
+                continue;
+            }
+        }
+        cascade_fit_[c] = fit;
+        if (!started) {
+            started = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_BLEND);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glEnable(GL_SCISSOR_TEST);
+            // The shadow map is this pass's depth attachment: the shadow sampler sees the 1x1 stand-in meanwhile.
+            glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+            glBindTexture(GL_TEXTURE_2D, dummy_shadow_);
+            upload_frame(frame, true);
+        }
         // The pass needs the cascade's sun matrix as its projection; the rest of the block is unused there.
         FrameBlock shadow_block = block_;
         shadow_block.view_projection = shadow_view_proj_[c];
         glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
         glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &shadow_block);
-        const int tile = cascades_ == 1 ? shadow_size_ : shadow_size_ / 2;
-        glViewport(cascades_ == 1 ? 0 : (c % 2) * tile, cascades_ == 1 ? 0 : (c / 2) * tile, tile, tile);
-        Plane planes[6];
-        frustum_planes(shadow_view_proj_[c], planes);
-        for (const Prepared& p : casters_) {
-            if (!box_in_frustum(p.item->world_aabb, planes)) continue;
-            Program* program = program_for(p.state, ProgramKind::SHADOW);
-            if (program == nullptr) continue;
-            glUseProgram(program->id);
-            set_material_uniforms(*program, p.state, true);
-            apply_state(p.state, true);
-            draw_item(p, *program, true);
+        const int tx = cascades_ == 1 ? 0 : (c % 2) * tile, ty = cascades_ == 1 ? 0 : (c / 2) * tile;
+        glViewport(tx, ty, tile, tile);
+        for (const Rect& r : dirty_) {
+            glScissor(tx + r.x0, ty + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            const Program* current = nullptr;
+            const Material* current_material = nullptr;
+            for (const CasterMark& m : marks) {
+                if (!m.rect.overlaps(r)) continue;
+                const Prepared* p = cascade_casters_[static_cast<size_t>(m.caster)];
+                Program* program = program_for(p->state, ProgramKind::SHADOW);
+                if (program == nullptr) continue;
+                if (program != current) {
+                    glUseProgram(program->id);
+                    current = program;
+                    current_material = nullptr;
+                }
+                if (p->state.material != current_material) {
+                    set_material_uniforms(*program, p->state, true);
+                    apply_state(p->state, true);
+                    current_material = p->state.material;
+                }
+                draw_item(*p, *program, true);
+            }
         }
+        cascade_marks_[c].swap(marks);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (started) {
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
 }
 
 void GlRenderer::draw_sky(const RenderFrame& frame) {
@@ -1368,9 +1752,10 @@ void GlRenderer::draw_sky(const RenderFrame& frame) {
 
 void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     if (++frame_counter_ % 120 == 0) sweep();
-    // Culling needs the view planes before the lights are chosen, and the casters before the shadow fit.
+    // Culling needs the view planes, the sun's reach and the lights in view before the draws are prepared,
+    // and the casters before the shadow fit.
     view_ = frame.camera.transform.affine_inverse().to_mat4();
-    prepare(frame);
+    frustum_planes(frame.camera.projection * view_, view_planes_);
     sun_index_ = -1;
     for (size_t i = 0; i < frame.lights.size(); ++i) {
         if (frame.lights[i].kind == LightKind::DIRECTIONAL && frame.lights[i].shadow && frame.lights[i].energy > 0) {
@@ -1386,23 +1771,49 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
             }
         }
     }
-    const bool shadow_on = sun_index_ >= 0 && frame.lights[sun_index_].shadow && !casters_.empty();
+    const bool sun_shadow = sun_index_ >= 0 && frame.lights[sun_index_].shadow;
+    shadow_reach_ = sun_shadow ? std::min(frame.camera.far, std::max(frame.lights[sun_index_].shadow_max_distance,
+                                                                      frame.camera.near + 0.1f))
+                               : std::numeric_limits<float>::max();
     const Environment* env = frame.environment;
+    fog_clear_ = env != nullptr && env->fog_enabled && env->fog_mode == FogMode::DEPTH ? std::max(env->fog_depth_begin, 0.0f)
+                                                                                     : 0.0f;
+    gather_point_lights(frame);
+    prepare(frame);
+    const bool shadow_on = sun_shadow && !casters_.empty();
     const uint32_t fog = env != nullptr && env->fog_enabled ? (env->fog_mode == FogMode::DEPTH ? 2u : 1u) : 0u;
     const uint32_t tonemap = env != nullptr ? static_cast<uint32_t>(env->tonemap_mode) & 7u : 0u;
     const uint32_t adjust = env != nullptr && env->adjustment_enabled ? 1u : 0u;
     const int quality = settings_.soft_shadow_quality;
-    const uint32_t taps = quality <= 0 ? 0u : quality <= 2 ? 1u : 2u;
-    int directional = 0, points = 0;
-    count_lights(frame, directional, points);
+    // Filter taps of the sun's shadow: one bilinear comparison up to low quality, four from medium, nine
+    // from high. Each tap costs as much as the rest of the lighting on a software rasteriser.
+    const uint32_t taps = quality <= 2 ? 0u : quality == 3 ? 1u : 2u;
+    uint32_t directional = 0;
+    for (const LightItem& l : frame.lights) directional += l.kind == LightKind::DIRECTIONAL ? 1u : 0u;
+    directional = std::min(directional, static_cast<uint32_t>(MAX_DIRECTIONAL));
     const uint32_t cascades = shadow_on ? static_cast<uint32_t>(cascade_count(frame.lights[sun_index_])) : 0u;
-    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (static_cast<uint32_t>(directional) << 9) |
-                    (static_cast<uint32_t>(light_bucket(points)) << 12) | (cascades << 17);
+    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (directional << 9) | (cascades << 17);
     glFrontFace(GL_CW);
     if (shadow_on) draw_shadow_pass(frame);
     upload_frame(frame, shadow_on);
 
-    GpuTarget* t = target_for(target);
+    // The window's 3D pass at a fraction of its size, or multisampled: drawn off-screen, then scaled up into
+    // the window under the interface.
+    const float scale = std::clamp(settings_.render_scale_3d, 0.25f, 1.0f);
+    const int samples = settings_.msaa_3d >= 4 ? 4 : settings_.msaa_3d >= 2 ? 2 : 0;
+    const bool scaled = target.id == 0 && (scale < 0.999f || samples > 0);
+    RenderTarget drawn = target;
+    if (scaled) {
+        if (!scaled_life_) scaled_life_ = std::make_shared<const int>(0);
+        drawn.id = SCALED_TARGET;
+        drawn.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(1, target.width)) * scale)));
+        drawn.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(1, target.height)) * scale)));
+        drawn.msaa = samples;
+        drawn.life = scaled_life_;
+    } else {
+        scaled_life_.reset();            // the sweep frees the scaled target
+    }
+    GpuTarget* t = target_for(drawn);
     const GLuint draw_fbo = t == nullptr ? 0 : (t->samples > 0 ? t->msaa_fbo : t->fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
     const int width = t != nullptr ? t->width : std::max(1, target.width);
@@ -1431,7 +1842,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const Program* current = nullptr;
     const Material* current_material = nullptr;
     for (const Prepared& p : opaque_) {
-        Program* program = program_for(p.state, ProgramKind::SURFACE);
+        Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
         if (program != current) {
             glUseProgram(program->id);
@@ -1448,7 +1859,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     if (!transparent) draw_sky(frame);
     current = nullptr;
     for (const Prepared& p : transparent_) {
-        Program* program = program_for(p.state, ProgramKind::SURFACE);
+        Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
         if (program != current) {
             glUseProgram(program->id);
@@ -1462,18 +1873,62 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
+    if (t != nullptr && t->samples > 0 && scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t->msaa_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    int canvas_width = width, canvas_height = height;
+    if (scaled && t != nullptr) {
+        canvas_width = std::max(1, target.width);
+        canvas_height = std::max(1, target.height);
+        present(*t, canvas_width, canvas_height);
+    }
     if (frame.canvas != nullptr && !frame.canvas->empty()) {
         if (canvas_ == nullptr) canvas_ = std::make_unique<GlCanvas>();
-        canvas_->draw(*frame.canvas, width, height,
+        canvas_->draw(*frame.canvas, canvas_width, canvas_height,
                       [this](const Texture& texture) { return texture_for(texture, TextureFilter::LINEAR, false); });
     }
-    if (t != nullptr && t->samples > 0) {
+    if (t != nullptr && t->samples > 0 && !scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t->msaa_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->fbo);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     count_memory();
+}
+
+void GlRenderer::present(const GpuTarget& scaled, int width, int height) {
+    if (present_program_ == 0) {
+        std::string error;
+        const std::string common = version_prelude(es_);
+        const GLuint v = compile_stage(GL_VERTEX_SHADER, common + "#define VERTEX_STAGE\n" + shader_source::PRESENT, "present");
+        const GLuint f = v != 0 ? compile_stage(GL_FRAGMENT_SHADER, common + "#define FRAGMENT_STAGE\n" + shader_source::PRESENT,
+                                                "present")
+                                : 0;
+        if (v != 0 && f != 0) present_program_ = link_program(v, f, error);
+        if (v != 0 && f == 0) glDeleteShader(v);
+        if (present_program_ == 0) {
+            log_warn("[render] the scaled 3D pass cannot be shown: {}", error);
+            present_program_ = GL_INVALID_INDEX;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    if (present_program_ == GL_INVALID_INDEX) return;
+    glUseProgram(present_program_);
+    glActiveTexture(GL_TEXTURE0 + UNIT_ALBEDO);
+    glBindTexture(GL_TEXTURE_2D, scaled.color);
+    glUniform1i(glGetUniformLocation(present_program_, "u_image"), UNIT_ALBEDO);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 bool GlRenderer::capture(const RenderTarget& target, Image& out) {
