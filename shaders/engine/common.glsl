@@ -9,9 +9,12 @@ layout(std140) uniform FrameData {
     mat4 u_projection;
     mat4 u_view_projection;
     mat4 u_inv_view_rotation_projection;  // clip space back to world directions (the sky)
-    mat4 u_shadow_matrix[4];              // world to each cascade's place in the shadow atlas
+    // The sun's view, and from there each cascade's place in the shadow atlas: xyz scaled, then offset
+    // (the cascades' projections are orthographic). The scale's w is the sample's offset along the normal.
+    mat4 u_shadow_view;
+    vec4 u_cascade_scale[4];
+    vec4 u_cascade_offset[4];
     vec4 u_cascade_ends;                  // view depth where each cascade ends
-    vec4 u_cascade_texel;                 // world size of a shadow texel in each cascade
     vec4 u_camera_position;               // xyz; w = time in seconds
     vec4 u_ambient_color;                 // linear rgb * energy; w = share from the sky
     vec4 u_ambient_sky_up;                // the sky's light from above and below (linear, energy)
@@ -25,11 +28,6 @@ layout(std140) uniform FrameData {
     vec4 u_light_counts;                  // directional count, point and spot count, shadow taps, -
     vec4 u_dir_direction[4];              // where the light travels; w = specular
     vec4 u_dir_color[4];                  // linear rgb * energy; w = 1 for the shadowed light
-    // Point and spot lights in view; the last place is a light that reaches nothing.
-    vec4 u_point_position[17];            // xyz; w = range
-    vec4 u_point_color[17];               // linear rgb * energy; w = specular
-    vec4 u_point_direction[17];           // spot axis; w = cos(cone angle), or -2 for an omni light
-    vec4 u_point_params[17];              // attenuation, spot attenuation
 };
 
 const float PI = 3.14159265358979;

@@ -1,7 +1,7 @@
 // The standard lit surface, also the frame of shader materials (their `fragment` and `vertex` functions
 // take the place of the include_user lines) and of the shadow depth pass (SHADOW_PASS). Front faces wind
 // clockwise. Each draw's program runs over the omni and spot lights that reach it (DRAW_OMNI_LIGHTS and
-// DRAW_SPOT_LIGHTS places, their indices in u_draw_lights).
+// DRAW_SPOT_LIGHTS places), which it gets as uniforms of its own.
 
 const int F_ALBEDO_TEX = 1;
 const int F_VERTEX_COLOR = 2;
@@ -191,8 +191,13 @@ uniform sampler2D u_emission_texture;
 uniform sampler2D u_roughness_texture;
 uniform sampler2D u_metallic_texture;
 uniform highp sampler2DShadow u_shadow_map;
-#if DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS > 0
-uniform int u_draw_lights[DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS];
+#define DRAW_LIGHTS (DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS)
+#if DRAW_LIGHTS > 0
+// The omni lights that reach this draw, then its spot lights; unused places reach nothing.
+uniform vec4 u_light_position[DRAW_LIGHTS];    // xyz; w = range
+uniform vec4 u_light_color[DRAW_LIGHTS];       // linear rgb * energy; w = specular
+uniform vec4 u_light_direction[DRAW_LIGHTS];   // spot axis; w = cos(cone angle)
+uniform vec4 u_light_params[DRAW_LIGHTS];      // attenuation, spot attenuation
 #endif
 
 #ifdef USER_SHADER
@@ -217,20 +222,29 @@ vec4 sample_surface(sampler2D tex, vec2 uv) {
 }
 
 float shadow_factor(vec3 world_position, vec3 normal) {
-    if (FRAME_SHADOW == 0 || has(F_NO_SHADOWS)) return 1.0;
-    // The nearest cascade that reaches this point; beyond the last one there is no shadow.
+#if FRAME_SHADOW == 0
+    return 1.0;
+#else
+    if (has(F_NO_SHADOWS)) return 1.0;
+    // The nearest cascade that reaches this point; beyond the last one there is no shadow. Chosen with
+    // fixed indices and few values: a software rasteriser reads a uniform array at a per-pixel index lane
+    // by lane, and selects every value of every cascade it passes.
     float depth = -(u_view * vec4(world_position, 1.0)).z;
-    int cascade = -1;
-    for (int i = FRAME_SHADOW - 1; i >= 0; --i) {
-        if (depth <= u_cascade_ends[i]) cascade = i;
-    }
-    if (cascade < 0) return 1.0;
-    vec3 offset_pos = world_position + normal * u_cascade_texel[cascade] * 1.5;
-    vec4 s = u_shadow_matrix[cascade] * vec4(offset_pos, 1.0);
-    vec3 coord = s.xyz / s.w;
+    if (depth > u_cascade_ends[FRAME_SHADOW - 1]) return 1.0;
+    vec4 scale = u_cascade_scale[FRAME_SHADOW - 1];
+    vec3 offset = u_cascade_offset[FRAME_SHADOW - 1].xyz;
     // Each cascade owns a tile of the atlas: [0, 1] for one map, quarters for cascades.
+    vec2 tile_min = FRAME_SHADOW == 1 ? vec2(0.0) : vec2(float((FRAME_SHADOW - 1) % 2), float((FRAME_SHADOW - 1) / 2)) * 0.5;
+    for (int i = FRAME_SHADOW - 2; i >= 0; --i) {
+        if (depth <= u_cascade_ends[i]) {
+            scale = u_cascade_scale[i];
+            offset = u_cascade_offset[i].xyz;
+            tile_min = vec2(float(i % 2), float(i / 2)) * 0.5;
+        }
+    }
+    vec3 seen = (u_shadow_view * vec4(world_position, 1.0)).xyz + mat3(u_shadow_view) * normal * scale.w;
+    vec3 coord = seen * scale.xyz + offset;
     float tile = FRAME_SHADOW == 1 ? 1.0 : 0.5;
-    vec2 tile_min = FRAME_SHADOW == 1 ? vec2(0.0) : vec2(float(cascade - (cascade / 2) * 2), float(cascade / 2)) * 0.5;
     vec2 inner = (coord.xy - tile_min) / tile;
     if (inner.x <= 0.0 || inner.x >= 1.0 || inner.y <= 0.0 || inner.y >= 1.0 || coord.z >= 1.0) return 1.0;
     coord.z -= u_shadow_params.z;
@@ -249,6 +263,7 @@ float shadow_factor(vec3 world_position, vec3 normal) {
         for (int x = -1; x <= 1; ++x) sum += texture(u_shadow_map, coord + vec3(float(x), float(y), 0.0) * texel);
     }
     return sum / 9.0;
+#endif
 }
 
 // One light's share: diffuse, a normalised Blinn-Phong highlight, rim and clearcoat.
@@ -277,26 +292,28 @@ vec3 light_share(SurfaceData s, vec3 L, vec3 radiance, float specular_amount) {
     return result;
 }
 
+#if DRAW_LIGHTS > 0
 // A point or spot light's share; `spot` is constant in each loop, so omni lights carry no cone code.
 vec3 point_light(SurfaceData s, int i, bool spot) {
-    vec3 to_light = u_point_position[i].xyz - s.world_position;
+    vec3 to_light = u_light_position[i].xyz - s.world_position;
     float dist = length(to_light);
-    float range = u_point_position[i].w;
+    float range = u_light_position[i].w;
     vec3 L = to_light / max(dist, 1e-5);
     float nd = dist / range;
     nd *= nd;
     nd *= nd;
     float window = max(1.0 - nd, 0.0);
-    float atten = window * window * pow(max(dist, 0.0001), -u_point_params[i].x);
+    float atten = window * window * pow(max(dist, 0.0001), -u_light_params[i].x);
     if (spot) {
-        float cone_cos = u_point_direction[i].w;
-        float scos = max(dot(-L, u_point_direction[i].xyz), cone_cos);
+        float cone_cos = u_light_direction[i].w;
+        float scos = max(dot(-L, u_light_direction[i].xyz), cone_cos);
         float spot_rim = max(0.0001, (1.0 - scos) / max(1.0 - cone_cos, 1e-5));
-        atten *= 1.0 - pow(spot_rim, u_point_params[i].y);
+        atten *= 1.0 - pow(spot_rim, u_light_params[i].y);
     }
     if (dist >= range) return vec3(0.0);
-    return light_share(s, L, u_point_color[i].rgb * atten, u_point_color[i].w);
+    return light_share(s, L, u_light_color[i].rgb * atten, u_light_color[i].w);
 }
+#endif
 
 vec3 ambient_light(vec3 N) {
     vec3 sky = mix(u_ambient_sky_down.rgb, u_ambient_sky_up.rgb, N.y * 0.5 + 0.5);
@@ -369,9 +386,9 @@ void main() {
             float shadow = u_dir_color[i].w > 0.5 ? shadow_factor(s.world_position, normalize(v_world_normal)) : 1.0;
             color += light_share(s, -u_dir_direction[i].xyz, u_dir_color[i].rgb * shadow, u_dir_direction[i].w);
         }
-#if DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS > 0
-        for (int k = 0; k < DRAW_OMNI_LIGHTS; ++k) color += point_light(s, u_draw_lights[k], false);
-        for (int k = 0; k < DRAW_SPOT_LIGHTS; ++k) color += point_light(s, u_draw_lights[DRAW_OMNI_LIGHTS + k], true);
+#if DRAW_LIGHTS > 0
+        for (int k = 0; k < DRAW_OMNI_LIGHTS; ++k) color += point_light(s, k, false);
+        for (int k = DRAW_OMNI_LIGHTS; k < DRAW_LIGHTS; ++k) color += point_light(s, k, true);
 #endif
         color += s.emission;
     }

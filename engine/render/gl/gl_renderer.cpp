@@ -53,7 +53,7 @@ constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNES
 // is an error that drops the draw on GL ES and WebGL). No program samples a unit this high.
 constexpr int UNIT_UPLOAD = 16;
 // Point and spot lights: up to MAX_POINT in view each frame, of which up to MAX_DRAW_OMNI omni and
-// MAX_DRAW_SPOT spot lights reach one draw. The frame block holds one more slot, a light that reaches
+// MAX_DRAW_SPOT spot lights reach one draw. The lights in view have one more place, a light that reaches
 // nothing, for the unused places of a program's light loops.
 constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16, MAX_DRAW_OMNI = 8, MAX_DRAW_SPOT = 8;
 constexpr int NO_LIGHT = MAX_POINT;
@@ -96,7 +96,9 @@ struct Program {
     bool valid = false;
     GLint model = -1, normal_matrix = -1, uv1_scale = -1, uv1_offset = -1, albedo = -1, pbr = -1, emission = -1, rim = -1,
           misc = -1, roughness_channel = -1, metallic_channel = -1;
-    GLint instance_grow = -1, draw_lights = -1;
+    GLint instance_grow = -1, light_position = -1, light_color = -1, light_direction = -1, light_params = -1;
+    uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // the lights last sent, in the frame lights_frame
+    uint64_t lights_frame = 0;
     GLint joints = -1, joint_count = -1;  // skinned programs: the joint transforms' rows
     GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
     std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
@@ -200,13 +202,19 @@ void release_expired(Map& map, Release release) {
 
 struct FrameBlock {
     glm::mat4 view, projection, view_projection, inv_view_rotation_projection;
-    glm::mat4 shadow_matrix[4];
-    glm::vec4 cascade_ends, cascade_texel;
+    glm::mat4 shadow_view;
+    glm::vec4 cascade_scale[4], cascade_offset[4];
+    glm::vec4 cascade_ends;
     glm::vec4 camera_position, ambient_color, ambient_sky_up, ambient_sky_down, fog_color, fog_params,
         fog_params2, tonemap, adjust, shadow_params, light_counts;
     glm::vec4 dir_direction[MAX_DIRECTIONAL], dir_color[MAX_DIRECTIONAL];
-    glm::vec4 point_position[MAX_POINT + 1], point_color[MAX_POINT + 1], point_direction[MAX_POINT + 1],
-        point_params[MAX_POINT + 1];
+};
+
+// The point and spot lights in view, as the draws' programs take them: four arrays of one vec4 per light
+// (position and range, colour and specular, spot axis and cone, attenuations), the last place a light
+// that reaches nothing.
+struct PointLights {
+    glm::vec4 position[MAX_POINT + 1], color[MAX_POINT + 1], direction[MAX_POINT + 1], params[MAX_POINT + 1];
 };
 
 float srgb_to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -268,7 +276,7 @@ struct Prepared {
     int instance_count = 1;
     float grow = 1.0f;                   // instances grown for thinning
     uint8_t omni = 0, spot = 0;          // light places of the program: omni first, then spot
-    uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // indices into the frame block's lights
+    uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // indices into the lights in view
     int depth_step = 0;                  // opaque order: near to far in steps, then by program
     uint64_t program_order = 0;
     bool animated = false;               // its shader moves vertices or reads the time
@@ -530,8 +538,10 @@ private:
     bool shadow_16_ = false;
     FrameBlock block_{};
     glm::mat4 shadow_view_proj_[4];      // each cascade's sun projection
-    glm::mat4 shadow_atlas_matrix_[4];   // the same, onto the cascade's tile of the atlas
-    float shadow_texel_world_[4] = {0, 0, 0, 0};
+    // The sun's view, the same for every cascade, and each cascade's place in the atlas from there: a scale
+    // and an offset per axis (its projection is orthographic), the scale's w the normal offset in world units.
+    glm::mat4 shadow_light_view_{1.0f};
+    glm::vec4 cascade_scale_[4], cascade_offset_[4];
     float cascade_ends_[4] = {0, 0, 0, 0};
     int cascades_ = 0;
     int sun_index_ = -1;
@@ -545,8 +555,9 @@ private:
     std::vector<const Prepared*> cascade_casters_;
     float shadow_reach_ = 0.0f;          // view depth where the last cascade ends; 0 without a shadow
     float fog_clear_ = 0.0f;             // distance from the eye within which the fog adds nothing
-    int point_lights_[MAX_POINT] = {};   // frame.lights indices in the frame block's order
+    int point_lights_[MAX_POINT] = {};   // frame.lights indices of the lights in view
     int point_light_count_ = 0;
+    PointLights point_data_{};
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
     std::vector<float> joint_rows_;      // kept between skinned draws
@@ -685,7 +696,10 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     p.roughness_channel = loc("u_roughness_channel");
     p.metallic_channel = loc("u_metallic_channel");
     p.instance_grow = loc("u_instance_grow");
-    p.draw_lights = loc("u_draw_lights");
+    p.light_position = loc("u_light_position");
+    p.light_color = loc("u_light_color");
+    p.light_direction = loc("u_light_direction");
+    p.light_params = loc("u_light_params");
     p.joints = loc("u_joints");
     p.joint_count = loc("u_joint_count");
     p.sky_top = loc("u_sky_top");
@@ -1087,13 +1101,16 @@ void GlRenderer::fit_shadow(const RenderFrame& frame, const LightItem& sun, int 
     const glm::mat4 proj = glm::ortho(c_ls.x - radius, c_ls.x + radius, c_ls.y - radius, c_ls.y + radius,
                                       -(c_ls.z + near_extra), -(c_ls.z - radius));
     shadow_view_proj_[index] = proj * light_view;
-    shadow_texel_world_[index] = texel;
     // Clip space to the cascade's tile: [0, 1] for one map, a quarter (left to right, bottom to top) otherwise.
     const float scale = count == 1 ? 0.5f : 0.25f;
     const glm::vec2 tile_min = count == 1 ? glm::vec2(0.0f) : glm::vec2(index % 2, index / 2) * 0.5f;
     const glm::vec2 offset = tile_min + glm::vec2(scale);
     const glm::mat4 to_tile(scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 0.5f, 0, offset.x, offset.y, 0.5f, 1);
-    shadow_atlas_matrix_[index] = to_tile * shadow_view_proj_[index];
+    const glm::mat4 place = to_tile * proj;
+    shadow_light_view_ = light_view;
+    // A sample point is moved off its surface by one and a half texels along the normal, against acne.
+    cascade_scale_[index] = glm::vec4(place[0][0], place[1][1], place[2][2], texel * 1.5f);
+    cascade_offset_[index] = glm::vec4(place[3][0], place[3][1], place[3][2], 0.0f);
 }
 
 void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
@@ -1107,10 +1124,11 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
     glm::mat4 view_rotation = view_;
     view_rotation[3] = glm::vec4(0, 0, 0, 1);
     b.inv_view_rotation_projection = glm::inverse(cam.projection * view_rotation);
+    b.shadow_view = shadow_light_view_;
     for (int i = 0; i < 4; ++i) {
-        b.shadow_matrix[i] = shadow_atlas_matrix_[i];
+        b.cascade_scale[i] = cascade_scale_[i];
+        b.cascade_offset[i] = cascade_offset_[i];
         b.cascade_ends[i] = i < cascades_ ? cascade_ends_[i] : 0.0f;
-        b.cascade_texel[i] = shadow_texel_world_[i];
     }
     b.camera_position = glm::vec4(cam.transform.origin, static_cast<float>(std::fmod(frame.time_seconds, 100000.0)));
 
@@ -1183,19 +1201,6 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
         const LightItem& l = frame.lights[i];
         if (l.kind == LightKind::DIRECTIONAL && static_cast<int>(i) != sun_index_) add_directional(l, false);
     }
-    for (int k = 0; k < point_light_count_; ++k) {
-        const LightItem& l = frame.lights[static_cast<size_t>(point_lights_[k])];
-        b.point_position[k] = glm::vec4(l.position, std::max(l.range, 0.001f));
-        b.point_color[k] = glm::vec4(linear_rgb(l.color) * l.energy, l.specular);
-        const float cone = l.kind == LightKind::SPOT ? std::cos(std::clamp(l.spot_angle_degrees, 0.1f, 89.9f) * DEG_TO_RAD) : -2.0f;
-        b.point_direction[k] = glm::vec4(glm::normalize(l.direction), cone);
-        b.point_params[k] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
-    }
-    // The light that reaches nothing, for the unused places of a draw's light loops.
-    b.point_position[NO_LIGHT] = glm::vec4(0, -1e6f, 0, 0.001f);
-    b.point_color[NO_LIGHT] = glm::vec4(0.0f);
-    b.point_direction[NO_LIGHT] = glm::vec4(0, 0, -1, -2);
-    b.point_params[NO_LIGHT] = glm::vec4(1, 1, 0, 0);
     b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_light_count_),
                                quality <= 0 ? 1.0f : quality <= 2 ? 4.0f : 9.0f, 0);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
@@ -1205,13 +1210,25 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
 
 void GlRenderer::gather_point_lights(const RenderFrame& frame) {
     point_light_count_ = 0;
+    PointLights& d = point_data_;
     for (size_t i = 0; i < frame.lights.size() && point_light_count_ < MAX_POINT; ++i) {
         const LightItem& l = frame.lights[i];
         if (l.kind == LightKind::DIRECTIONAL) continue;
         // Lights whose reach lies outside the view add nothing.
         const AABB reach(l.position - glm::vec3(l.range), glm::vec3(2 * l.range));
-        if (box_in_frustum(reach, view_planes_)) point_lights_[point_light_count_++] = static_cast<int>(i);
+        if (!box_in_frustum(reach, view_planes_)) continue;
+        const int k = point_light_count_++;
+        point_lights_[k] = static_cast<int>(i);
+        d.position[k] = glm::vec4(l.position, std::max(l.range, 0.001f));
+        d.color[k] = glm::vec4(linear_rgb(l.color) * l.energy, l.specular);
+        const float cone = l.kind == LightKind::SPOT ? std::cos(std::clamp(l.spot_angle_degrees, 0.1f, 89.9f) * DEG_TO_RAD) : -2.0f;
+        d.direction[k] = glm::vec4(glm::normalize(l.direction), cone);
+        d.params[k] = glm::vec4(l.attenuation, l.spot_attenuation, 0, 0);
     }
+    d.position[NO_LIGHT] = glm::vec4(0, -1e6f, 0, 0.001f);
+    d.color[NO_LIGHT] = glm::vec4(0.0f);
+    d.direction[NO_LIGHT] = glm::vec4(0, 0, -1, -2);
+    d.params[NO_LIGHT] = glm::vec4(1, 1, 0, 0);
 }
 
 void GlRenderer::prepare(const RenderFrame& frame) {
@@ -1500,10 +1517,23 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(item.transform.basis));
     glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform1f(program.instance_grow, p.grow);
-    if (!shadow_pass && p.omni + p.spot > 0 && program.draw_lights >= 0) {
-        GLint indices[MAX_DRAW_OMNI + MAX_DRAW_SPOT];
-        for (int k = 0; k < p.omni + p.spot; ++k) indices[k] = p.lights[k];
-        glUniform1iv(program.draw_lights, p.omni + p.spot, indices);
+    const int lights = p.omni + p.spot;
+    if (!shadow_pass && lights > 0 && program.light_position >= 0 &&
+        (program.lights_frame != frame_counter_ || std::memcmp(program.lights, p.lights, static_cast<size_t>(lights)) != 0)) {
+        // The program keeps the lights of its last draw: the next draw in the same light sends nothing.
+        glm::vec4 values[4][MAX_DRAW_OMNI + MAX_DRAW_SPOT];
+        for (int k = 0; k < lights; ++k) {
+            values[0][k] = point_data_.position[p.lights[k]];
+            values[1][k] = point_data_.color[p.lights[k]];
+            values[2][k] = point_data_.direction[p.lights[k]];
+            values[3][k] = point_data_.params[p.lights[k]];
+        }
+        glUniform4fv(program.light_position, lights, glm::value_ptr(values[0][0]));
+        glUniform4fv(program.light_color, lights, glm::value_ptr(values[1][0]));
+        glUniform4fv(program.light_direction, lights, glm::value_ptr(values[2][0]));
+        glUniform4fv(program.light_params, lights, glm::value_ptr(values[3][0]));
+        std::memcpy(program.lights, p.lights, static_cast<size_t>(lights));
+        program.lights_frame = frame_counter_;
     }
     bind_mesh_instances(p, s.vao);
     if (p.state.skinned && s.skinned && program.joints >= 0) {
@@ -1785,9 +1815,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const uint32_t tonemap = env != nullptr ? static_cast<uint32_t>(env->tonemap_mode) & 7u : 0u;
     const uint32_t adjust = env != nullptr && env->adjustment_enabled ? 1u : 0u;
     const int quality = settings_.soft_shadow_quality;
-    // Filter taps of the sun's shadow: one bilinear comparison up to low quality, four from medium, nine
-    // from high. Each tap costs as much as the rest of the lighting on a software rasteriser.
-    const uint32_t taps = quality <= 2 ? 0u : quality == 3 ? 1u : 2u;
+    // Filter taps of the sun's shadow: one bilinear comparison when hard, four up to low quality, nine above.
+    const uint32_t taps = quality <= 0 ? 0u : quality <= 2 ? 1u : 2u;
     uint32_t directional = 0;
     for (const LightItem& l : frame.lights) directional += l.kind == LightKind::DIRECTIONAL ? 1u : 0u;
     directional = std::min(directional, static_cast<uint32_t>(MAX_DIRECTIONAL));
