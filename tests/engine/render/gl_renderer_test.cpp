@@ -3,13 +3,18 @@
 #include "engine/render/renderer.hpp"
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/draw_list_2d.hpp"
+#include "engine/render/mesh_builder.hpp"
+#include "engine/render/multimesh.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/cpu_particles.hpp"
@@ -434,6 +439,249 @@ TEST_F(GlPicture, LabelFacesTheCameraAndCanDrawOverEverything) {
     // With the depth test on, the box hides it.
     label->no_depth_test = false;
     EXPECT_LT(at(draw("label_behind_box"), Vector3(-1.5f, 1, -1.5f)).g, 0.5f);
+}
+
+// A field of vertex-coloured grass tufts on the ground (three crossed blades 0.45 m tall), `columns` x
+// `rows`, `spacing` apart from `start` toward +X and -Z, leaving out those that `keep` refuses.
+std::shared_ptr<MultiMesh> tuft_field(int columns, int rows, float spacing, Vector3 start, bool shaded,
+                                      const std::function<bool(Vector3)>& keep = nullptr) {
+    MeshBuilder b;
+    b.begin();
+    b.set_normal(Vector3(0, 1, 0));
+    for (int i = 0; i < 3; ++i) {
+        const float a = static_cast<float>(i) * 2.1f;
+        const Vector3 side(0.07f * std::cos(a), 0, 0.07f * std::sin(a));
+        const Vector3 tip(0.12f * std::sin(a), 0.45f, -0.12f * std::cos(a));
+        b.set_color(Color{0.16f, 0.3f, 0.08f, 1});
+        b.add_vertex(-side);
+        b.add_vertex(side);
+        b.set_color(Color{0.5f, 0.62f, 0.22f, 1});
+        b.add_vertex(tip);
+    }
+    auto tuft = std::make_shared<StandardMaterial>();
+    tuft->vertex_color_use_as_albedo = true;
+    tuft->cull_mode = CullMode::DISABLED;
+    tuft->roughness = 0.95f;
+    if (!shaded) tuft->shading_mode = ShadingMode::UNSHADED;
+    std::vector<Transform3D> placed;
+    for (int i = 0; i < columns * rows; ++i) {
+        // A little jitter, so that the rows do not line up into stripes.
+        const float jx = 0.4f * std::sin(static_cast<float>(i) * 12.9898f), jz = 0.4f * std::sin(static_cast<float>(i) * 78.233f);
+        const Vector3 p = start + Vector3((static_cast<float>(i % columns) + jx) * spacing, 0,
+                                          -(static_cast<float>(i / columns) + jz) * spacing);
+        if (keep && !keep(p)) continue;
+        placed.push_back(Transform3D(basis_from_euler(Vector3(0, static_cast<float>(i), 0)), p));
+    }
+    auto mm = std::make_shared<MultiMesh>();
+    mm->mesh = b.commit_mesh(tuft);
+    mm->set_instance_count(static_cast<int>(placed.size()));
+    for (size_t i = 0; i < placed.size(); ++i) mm->set_instance_transform(static_cast<int>(i), placed[i]);
+    return mm;
+}
+
+// How many pixels of the rows [y0, y1) differ from the other picture by more than `by` in luma.
+int changed_pixels(const Image& a, const Image& b, int y0, int y1, float by = 0.03f) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < a.width(); ++x) n += std::abs(luma(a.pixel(x, y)) - luma(b.pixel(x, y))) > by ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(GlPicture, LargeMultimeshDrawsTheInstancesInViewAndCullsTheRest) {
+    // A 96 x 96 grid seen from above, the view over one corner of it: every instance in view shows, and
+    // the blocks out of view are not drawn.
+    camera_->projection = Projection::ORTHOGONAL;
+    camera_->size = 12;
+    camera_->look_at_from_position(Vector3(0, 10, 0), Vector3(0), Vector3(0, 0, -1));
+    auto grid = std::make_shared<MultiMesh>();
+    grid->mesh = make_box(Vector3(0.4f));
+    grid->mesh->set_surface_material(0, flat(Color{1, 1, 0, 1}));
+    const int side = 96;
+    grid->set_instance_count(side * side);
+    for (int i = 0; i < side * side; ++i) {
+        grid->set_instance_transform(i, Transform3D(Basis(1.0f), Vector3(static_cast<float>(i % side) - 10.0f, 0,
+                                                                         static_cast<float>(i / side) - 10.0f)));
+    }
+    scene_->add_child(std::make_unique<MultiMeshInstance3D>())->multimesh = grid;
+    const Image image = draw("multimesh_culled");
+    int shown = 0;
+    for (int i = 0; i < side * side; ++i) {
+        const Vector3 p = grid->instance_transform(i).origin;
+        if (std::abs(p.x) > 7.5f || std::abs(p.z) > 5.5f) continue;   // outside the 16 x 12 m view
+        ++shown;
+        const Color c = at(image, p);
+        EXPECT_GT(c.r, 0.9f) << "instance at " << p.x << ", " << p.z;
+        EXPECT_LT(luma(at(image, p + Vector3(0.5f, 0, 0.5f))), 0.05f);
+    }
+    EXPECT_GT(shown, 150);
+    EXPECT_GT(renderer_->stats().draw_calls, 0);
+    EXPECT_LT(renderer_->stats().primitives, side * side * 12 / 4);   // most of the grid is culled
+}
+
+TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
+    // Tufts from 2 m to 120 m ahead, low over the ground: with thinning, far blocks draw fewer, larger
+    // tufts, and the far meadow covers about as much of the picture as with every tuft drawn.
+    camera_->look_at_from_position(Vector3(0, 1.2f, 0), Vector3(0, 0.6f, -20));
+    camera_->far = 300;
+    add_mesh(make_plane(Vector2(400, 400)), flat(Color{0.1f, 0.1f, 0.1f, 1}), Vector3(0));
+    const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), false);
+    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
+    node->multimesh = meadow;
+    node->cast_shadow = false;
+    const Image full = draw("thinning_off");
+    const int64_t all = renderer_->stats().primitives;
+    meadow->thin_distance = 10;
+    const Image thinned = draw("thinning_on");
+    const int64_t fewer = renderer_->stats().primitives;
+    EXPECT_LT(fewer * 3, all);
+    // Green cover in bands of the picture from the horizon down.
+    auto cover = [](const Image& image, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y).g > 0.2f ? 1 : 0;
+        }
+        return static_cast<float>(n) / static_cast<float>((y1 - y0) * image.width());
+    };
+    const int horizon = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -115)).y);
+    for (int band = 0; band < 3; ++band) {
+        const int y0 = horizon + band * 12, y1 = y0 + 12;
+        SCOPED_TRACE(y0);
+        EXPECT_GT(cover(full, y0, y1), 0.3f);
+        EXPECT_NEAR(cover(thinned, y0, y1), cover(full, y0, y1), 0.2f);
+    }
+    // Near the camera nothing is thinned.
+    const int near_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -4)).y);
+    EXPECT_LT(changed_pixels(full, thinned, near_row, std::min(near_row + 10, HEIGHT)), WIDTH * 10 / 50);
+}
+
+TEST_F(GlPicture, KeptSunShadowFollowsACasterThatMovesOrGoes) {
+    // The shadow map is drawn again only where casters changed: a box moved, then hidden, must take its
+    // shadow along, and a second box that stays keeps its own.
+    camera_->look_at_from_position(Vector3(0, 9, 6), Vector3(0, 0, 0));
+    add_mesh(make_plane(Vector2(30, 30)), lit(Color{0.8f, 0.8f, 0.8f, 1}), Vector3(0));
+    MeshInstance3D* mover = add_mesh(make_box(Vector3(1)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(-3, 0.5f, 0));
+    add_mesh(make_box(Vector3(1)), lit(Color{0.3f, 0.5f, 0.9f, 1}), Vector3(3, 0.5f, -2));
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0, -1, -1.5f)));   // long shadows toward -Z
+    sun->shadow_enabled = true;
+    sun->directional_shadow_mode = ShadowMode::PSSM_2_SPLITS;
+    sun->directional_shadow_max_distance = 40;
+    // The ground 1.6 m behind a box's centre lies in its shadow.
+    auto shaded = [&](const Image& image, float x, float z) {
+        return luma(at(image, Vector3(x + 1.8f, 0, z - 1.6f))) - luma(at(image, Vector3(x, 0, z - 1.6f)));
+    };
+    const Image first = draw("kept_shadow_0");
+    EXPECT_GT(shaded(first, -3, 0), 0.15f);
+    EXPECT_GT(shaded(first, 3, -2), 0.15f);
+    mover->set_position(Vector3(-1, 0.5f, 2));
+    const Image moved = draw("kept_shadow_1");
+    EXPECT_GT(shaded(moved, -1, 2), 0.15f);                                   // the new place
+    EXPECT_LT(std::abs(shaded(moved, -3, 0)), 0.05f);                        // the old one is lit again
+    EXPECT_GT(shaded(moved, 3, -2), 0.15f);
+    const Image still = draw("kept_shadow_2");                              // nothing changed
+    EXPECT_EQ(changed_pixels(moved, still, 0, HEIGHT, 0.004f), 0);
+    mover->hide();
+    const Image gone = draw("kept_shadow_3");
+    EXPECT_LT(std::abs(shaded(gone, -1, 2)), 0.05f);
+    EXPECT_GT(shaded(gone, 3, -2), 0.15f);
+}
+
+TEST_F(GlPicture, RenderScaleDrawsThe3DSmallerUnderAFullSizeInterface) {
+    camera_->look_at_from_position(Vector3(0, 0, 5), Vector3(0));
+    add_mesh(make_box(Vector3(2)), flat(Color{1, 0, 0, 1}), Vector3(0));
+    // A white interface bar along the top, 10 pixels tall.
+    DrawList2D canvas;
+    const Vertex2D bar[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}}, {{WIDTH, 0}, {1, 0}, {1, 1, 1, 1}},
+                             {{WIDTH, 10}, {1, 1}, {1, 1, 1, 1}}, {{0, 10}, {0, 1}, {1, 1, 1, 1}}};
+    const uint32_t first = canvas.add_vertices(bar, 4);
+    canvas.add_triangle(first, first + 1, first + 2);
+    canvas.add_triangle(first, first + 2, first + 3);
+    view_->canvas = &canvas;
+    const Image full = draw("render_scale_1");
+    renderer_->settings().render_scale_3d = 0.5f;
+    const Image half = draw("render_scale_0_5");
+    ASSERT_EQ(half.width(), WIDTH);
+    ASSERT_EQ(half.height(), HEIGHT);
+    // The box fills the same part of the window, its middle the same colour.
+    EXPECT_GT(at(half, Vector3(0, 0, 1)).r, 0.95f);
+    EXPECT_LT(luma(at(half, Vector3(2.5f, 0, 1))), 0.05f);
+    // Only the box's outline differs, blurred by the scaling.
+    const int changed = changed_pixels(full, half, 10, HEIGHT, 0.1f);
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, WIDTH * HEIGHT / 20);
+    // The interface stays sharp: its edge is one pixel, at full size.
+    EXPECT_GT(luma(half.pixel(WIDTH / 2, 9)), 0.95f);
+    EXPECT_LT(luma(half.pixel(WIDTH / 2, 10)), 0.05f);
+    view_->canvas = nullptr;
+}
+
+TEST_F(GlPicture, MeadowReachesTheHorizonUnderFogBesideTheShadowsOfProps) {
+    // The ranch's look in small: tufts to the far distance, props that cast the sun's shadow, depth fog
+    // and a sky. Drawn again without each part, so that each one's share of the picture shows.
+    camera_->look_at_from_position(Vector3(0, 2.6f, 8), Vector3(0, 1.0f, -10));
+    camera_->far = 600;
+    env_->background_mode = BackgroundMode::SKY;
+    env_->sky = std::make_shared<ProceduralSkyMaterial>();
+    env_->ambient_light_color = Color{0.45f, 0.5f, 0.6f, 1};
+    env_->tonemap_mode = ToneMapper::AGX;
+    env_->fog_mode = FogMode::DEPTH;
+    env_->fog_density = 0.5f;
+    env_->fog_depth_begin = 30;
+    env_->fog_depth_end = 240;
+    env_->fog_light_color = Color{0.75f, 0.8f, 0.9f, 1};
+    add_mesh(make_plane(Vector2(1500, 1500)), lit(Color{0.35f, 0.28f, 0.18f, 1}), Vector3(0));
+    // Props in a clearing before the camera, and farther out in the meadow.
+    const Vector3 props[] = {{-2.5f, 0.6f, 0}, {2.5f, 0.6f, -1}, {-8, 0.6f, -20}, {10, 0.6f, -35}};
+    const std::shared_ptr<MultiMesh> meadow = tuft_field(100, 270, 0.6f, Vector3(-30, 0, 4), true, [&](Vector3 p) {
+        return glm::length(p - Vector3(props[0].x, 0, props[0].z)) > 2.5f && glm::length(p - Vector3(props[1].x, 0, props[1].z)) > 2.5f;
+    });
+    meadow->thin_distance = 12;
+    auto* grass = scene_->add_child(std::make_unique<MultiMeshInstance3D>("MeadowGrass"));
+    grass->multimesh = meadow;
+    grass->cast_shadow = false;
+    for (const Vector3& p : props) add_mesh(make_box(Vector3(1.2f)), lit(Color{0.7f, 0.6f, 0.45f, 1}), p);
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0.6f, -1, 0.5f)));   // shadows toward the camera
+    sun->light_energy = 1.2f;
+    sun->shadow_enabled = true;
+    sun->directional_shadow_mode = ShadowMode::PSSM_4_SPLITS;
+    sun->directional_shadow_max_distance = 100;
+    meadow->set_visible_instance_count(-1);
+    env_->fog_enabled = true;
+    const Image scene = draw("meadow");
+    const int horizon = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -600)).y);
+    const int far_meadow = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -150)).y);
+    ASSERT_GT(far_meadow, horizon);
+    // Grass to the far edge of the meadow: hiding it changes most of the band just below its far edge.
+    grass->hide();
+    const Image bare = draw("meadow_bare");
+    grass->show();
+    const int band = std::max(3, (far_meadow - horizon) / 2);
+    EXPECT_GT(changed_pixels(scene, bare, far_meadow, far_meadow + band, 0.01f), WIDTH * band / 3);
+    // Near the camera the grass covers the ground thickly too.
+    const int near_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -6)).y);
+    EXPECT_GT(changed_pixels(scene, bare, near_row, near_row + 8, 0.03f), WIDTH * 8 / 4);
+    // The props' shadows: each prop's ground on its side away from the sun is darker than with no shadow.
+    sun->shadow_enabled = false;
+    const Image unshadowed = draw("meadow_unshadowed");
+    sun->shadow_enabled = true;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 behind = props[i] + Vector3(1.0f, -0.6f, 0.8f);
+        EXPECT_GT(luma(at(unshadowed, behind)), luma(at(scene, behind)) + 0.08f);
+    }
+    // Fog: the far meadow lies closer to the fog's colour than without the fog; near the camera there is none.
+    env_->fog_enabled = false;
+    const Image clear = draw("meadow_no_fog");
+    auto row_luma = [](const Image& image, int y) {
+        float sum = 0.0f;
+        for (int x = 0; x < image.width(); ++x) sum += luma(image.pixel(x, y));
+        return sum / static_cast<float>(image.width());
+    };
+    const int fogged_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -100)).y);
+    EXPECT_GT(row_luma(scene, fogged_row), row_luma(clear, fogged_row) + 0.05f);   // the fog is lighter than the meadow
+    EXPECT_EQ(changed_pixels(scene, clear, near_row, near_row + 8, 0.01f), 0);
 }
 
 // The web build's GL: the same scenes through an OpenGL ES 3.0 context, so that every shader also
