@@ -14,7 +14,8 @@
 //     16-bit orthogonal shadow map reaching 42 m, the cheapest soft filter, no multisampling), on desktop
 //     GL and on an OpenGL ES 3.0 context as the web build has it.
 // Each scene is saved as a PNG (render_benchmark_output/ or $VOSTREL_BENCH_OUTPUT) for a person to look at.
-//   ./build/benchmarks/render_benchmark [--frames N] [--batches N] [--render-scale S] [--only "desktop (GL 3.3)"]
+//   ./build/benchmarks/render_benchmark [--frames N] [--batches N] [--render-scale S] [--thin METRES]
+//                                       [--only "desktop (GL 3.3)"]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -204,11 +205,11 @@ std::shared_ptr<StandardMaterial> paint(Color color, float roughness = 0.85f) {
 class RanchScene {
 public:
     // Builds the ranch under `root`.
-    RanchScene(Node& root, const Budget& budget) {
+    RanchScene(Node& root, const Budget& budget, float thin_distance) {
         root_ = root.add_child(std::make_unique<Node3D>("Ranch"));
         build_environment(budget);
         build_ground();
-        build_meadow(budget);
+        build_meadow(budget, thin_distance);
         build_buildings();
         build_props();
         build_monster();
@@ -309,7 +310,7 @@ private:
         triangles_ += 2;
     }
 
-    void build_meadow(const Budget& budget) {
+    void build_meadow(const Budget& budget, float thin_distance) {
         std::shared_ptr<Material> material;
         if (budget.web) {
             auto plain = std::make_shared<StandardMaterial>();
@@ -324,6 +325,7 @@ private:
         const std::vector<Transform3D> placed = scatter(budget);
         auto meadow = std::make_shared<MultiMesh>();
         meadow->mesh = tuft_mesh(budget.blades, material);
+        meadow->thin_distance = thin_distance;
         meadow->set_instance_count(static_cast<int>(placed.size()));
         for (size_t i = 0; i < placed.size(); ++i) meadow->set_instance_transform(static_cast<int>(i), placed[i]);
         auto* node = root_->add_child(std::make_unique<MultiMeshInstance3D>("MeadowGrass"));
@@ -452,6 +454,7 @@ struct Options {
     int frames = 12;
     int batches = 5;
     float render_scale = 1.0f;
+    float thin_distance = 12.0f;         // of the meadow; 0 draws every tuft
     std::string only;                    // run only the rows whose label starts with this
     std::filesystem::path out = "render_benchmark_output";
 };
@@ -492,8 +495,8 @@ public:
 
     Renderer& renderer() { return *renderer_; }
     SceneTree& tree() { return tree_; }
-    RanchScene& build(const Budget& budget) {
-        scene_ = std::make_unique<RanchScene>(*tree_.root(), budget);
+    RanchScene& build(const Budget& budget, float thin_distance) {
+        scene_ = std::make_unique<RanchScene>(*tree_.root(), budget, thin_distance);
         return *scene_;
     }
 
@@ -572,7 +575,7 @@ bool run(const Budget& budget, bool opengl_es, const Options& options, Row& row)
     const std::string name = std::string("ranch_") + budget.name + (opengl_es ? "_gles" : "");
     row.label = std::string(budget.name) + (opengl_es ? " (GL ES 3.0)" : " (GL 3.3)");
     row.empty = bench.time_ms(options);
-    RanchScene& scene = bench.build(budget);
+    RanchScene& scene = bench.build(budget, options.thin_distance);
     row.tufts = scene.tufts();
     row.triangles = scene.triangles();
     row.scene = bench.time_ms(options);
@@ -596,6 +599,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--batches") == 0) options.batches = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--render-scale") == 0) options.render_scale = static_cast<float>(std::atof(argv[i + 1]));
         if (std::strcmp(argv[i], "--only") == 0) options.only = argv[i + 1];
+        if (std::strcmp(argv[i], "--thin") == 0) options.thin_distance = static_cast<float>(std::atof(argv[i + 1]));
     }
     std::printf("ranch-shaped scene at %d x %d, 3D render scale %.2f; best mean of %d batches of %d frames (ms)\n",
                 WIDTH, HEIGHT, options.render_scale, options.batches, options.frames);
