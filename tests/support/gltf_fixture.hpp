@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/assets/gltf_writer.hpp"
 #include "engine/render/transform3d.hpp"
 
 namespace fixture {
@@ -17,63 +17,8 @@ using engine::Vector3;
 // A fresh, empty folder under the build's test output ($VOSTREL_TEST_OUTPUT), named for `name`.
 std::string fresh_folder(const std::string& name);
 
-class GltfBuilder {
-public:
-    // A node; parent -1 makes it a scene root.
-    int add_node(const std::string& name, int parent = -1, Vector3 translation = Vector3(0.0f),
-                 Quat rotation = Quat(1, 0, 0, 0), Vector3 scale = Vector3(1.0f));
-    int add_material(const std::string& name, const float base_color[4], const float emissive[3] = nullptr,
-                     int base_color_texture = -1);
-    // A texture from a PNG image embedded in the buffer.
-    int add_png_texture(const std::string& name, const std::vector<uint8_t>& png);
-
-    struct Primitive {
-        std::vector<Vector3> positions;
-        std::vector<Vector3> normals;
-        std::vector<float> colors;                  // 4 per vertex, or empty
-        std::vector<uint32_t> indices;              // counter-clockwise front faces, as glTF has them
-        std::vector<uint16_t> joints;               // 4 per vertex, or empty
-        std::vector<float> weights;                 // 4 per vertex
-        bool joints_as_bytes = true;                // unsigned bytes, else unsigned shorts
-        std::vector<std::vector<Vector3>> targets;  // blend shape position offsets
-        int material = -1;
-    };
-    int add_mesh(const std::string& name, const std::vector<Primitive>& primitives,
-                 const std::vector<std::string>& target_names = {});
-    void set_mesh(int node, int mesh, int skin = -1);
-    // A skin over these joint nodes; inverse binds are computed from the nodes' rest transforms.
-    int add_skin(const std::string& name, const std::vector<int>& joints);
-
-    // A clip channel: times in seconds, values 3 (translation, scale), 4 (rotation x, y, z, w) or one per
-    // blend shape (weights) per key.
-    int add_clip(const std::string& name);
-    void add_channel(int clip, int node, const std::string& path, const std::vector<float>& times,
-                     const std::vector<float>& values, const std::string& interpolation = "LINEAR");
-
-    // The node's global rest transform.
-    engine::Transform3D global_rest(int node) const;
-
-    bool write_gltf(const std::string& path) const;
-    bool write_glb(const std::string& path) const;
-
-private:
-    int add_accessor(const void* data, size_t bytes, int component_type, const char* type, size_t count,
-                     int target = 0, bool with_bounds = false);
-    nlohmann::json document() const;
-
-    nlohmann::json nodes_ = nlohmann::json::array();
-    nlohmann::json meshes_ = nlohmann::json::array();
-    nlohmann::json materials_ = nlohmann::json::array();
-    nlohmann::json textures_ = nlohmann::json::array();
-    nlohmann::json images_ = nlohmann::json::array();
-    nlohmann::json skins_ = nlohmann::json::array();
-    nlohmann::json animations_ = nlohmann::json::array();
-    nlohmann::json accessors_ = nlohmann::json::array();
-    nlohmann::json views_ = nlohmann::json::array();
-    std::vector<int> parents_;
-    std::vector<engine::Transform3D> locals_;
-    std::vector<uint8_t> buffer_;
-};
+// The fixtures are written with the engine's own glTF writer.
+using GltfBuilder = engine::GltfWriter;
 
 // The walker: bones Hips (at 0,1,0) > Spine > Head, and Hips > LeftFoot, Hips > RightFoot, under a node
 // "Armature" that also holds the skinned mesh "Body" (material "Skin", with an albedo texture). A mesh
