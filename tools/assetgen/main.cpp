@@ -1,9 +1,12 @@
 // vostrel_assetgen --out DIR: writes the stand-in assets (monsters, sidecars, poses, town, props, textures,
-// portraits, sounds) under DIR. The same program always writes the same bytes.
+// portraits, sounds) under DIR, skipping the recipe groups whose files are there and unchanged, and prints
+// what it did and how long it took. The same program always writes the same bytes.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "tools/assetgen/asset_set.hpp"
+#include "tools/assetgen/recipes.hpp"
 
 int main(int argc, char** argv) {
     std::string out;
@@ -20,13 +23,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vostrel_assetgen --out DIR\n");
         return 2;
     }
-    const assetgen::AssetSet set = assetgen::generate_all();
-    int written = 0;
+    const auto started = std::chrono::steady_clock::now();
+    assetgen::UpdateReport report;
     std::string error;
-    if (!assetgen::write_assets(set, out, written, error)) {
+    if (!assetgen::update_folder(out, report, error, assetgen::recipe_hash)) {
         std::fprintf(stderr, "[assetgen] %s\n", error.c_str());
         return 1;
     }
-    std::printf("[assetgen] %zu files in %s, %d rewritten\n", set.files().size(), out.c_str(), written);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("[assetgen] %d files in %s: %zu recipe groups ran, %zu unchanged, %d files rewritten, %d removed, "
+                "%.2f s\n",
+                report.files, out.c_str(), report.ran.size(), report.skipped.size(), report.written, report.removed,
+                seconds);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The recipe groups: each adds its files to the set. One group per file of recipes.
 #pragma once
 
+#include <string>
+
 #include "tools/assetgen/asset_set.hpp"
 
 namespace assetgen {
@@ -12,5 +14,9 @@ void add_props(AssetSet& set);           // props.cpp: food truck, ranch cat, di
 void add_textures(AssetSet& set);        // textures.cpp: meadow, drink labels
 void add_portraits(AssetSet& set);       // portraits.cpp
 void add_sounds(AssetSet& set);          // sounds.cpp
+
+// The hash of what makes a group's files (its recipes and the code they use), compiled in by the build;
+// empty for a name that is no group.
+std::string recipe_hash(const std::string& recipe);
 
 }  // namespace assetgen

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/crypto.hpp"
 #include "tests/tools/assetgen/species_table.hpp"
@@ -36,11 +39,15 @@ TEST(AssetgenDeterminism, TwoRunsGiveByteIdenticalFiles) {
     }
 }
 
-TEST(AssetgenDeterminism, UnchangedFilesAreNotRewritten) {
-    const std::filesystem::path folder =
-        std::filesystem::path(std::getenv("VOSTREL_TEST_OUTPUT") ? std::getenv("VOSTREL_TEST_OUTPUT") : "/tmp") /
-        "assetgen_rewrite";
+std::filesystem::path scratch(const std::string& name) {
+    const char* output = std::getenv("VOSTREL_TEST_OUTPUT");
+    const std::filesystem::path folder = std::filesystem::path(output != nullptr ? output : "/tmp") / name;
     std::filesystem::remove_all(folder);
+    return folder;
+}
+
+TEST(AssetgenDeterminism, UnchangedFilesAreNotRewritten) {
+    const std::filesystem::path folder = scratch("assetgen_rewrite");
     const AssetSet set = generate_all();
     int written = 0;
     std::string error;
@@ -50,6 +57,52 @@ TEST(AssetgenDeterminism, UnchangedFilesAreNotRewritten) {
     EXPECT_EQ(written, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "manifest.json"));
     std::filesystem::remove_all(folder);
+}
+
+// A recipe group runs again when its hash changes or one of its files is gone or altered; the others are
+// skipped. A file a group no longer makes is removed, and a manifest naming a path outside the folder
+// removes nothing there.
+TEST(AssetgenDeterminism, UpdateRunsOnlyTheGroupsThatChanged) {
+    const std::filesystem::path folder = scratch("assetgen_update");
+    std::map<std::string, std::string> hashes;
+    for (const std::string& name : recipe_names()) hashes[name] = "v1-" + name;
+    const auto hash_of = [&](const std::string& name) { return hashes[name]; };
+    UpdateReport report;
+    std::string error;
+    ASSERT_TRUE(update_folder(folder.string(), report, error, hash_of)) << error;
+    EXPECT_EQ(report.ran, recipe_names());
+    EXPECT_EQ(report.files, static_cast<int>(generate_all().files().size()));
+    EXPECT_EQ(report.written, report.files);
+
+    ASSERT_TRUE(update_folder(folder.string(), report, error, hash_of)) << error;
+    EXPECT_TRUE(report.ran.empty());
+    EXPECT_EQ(report.written, 0);
+
+    hashes["sounds"] = "v2-sounds";
+    std::filesystem::remove(folder / "portraits/pim.png");
+    { std::ofstream(folder / "town/town_square.glb", std::ios::binary) << "damaged"; }
+    ASSERT_TRUE(update_folder(folder.string(), report, error, hash_of)) << error;
+    EXPECT_EQ(report.ran, (std::vector<std::string>{"town", "portraits", "sounds"}));
+    EXPECT_EQ(report.written, 2);  // the sounds' bytes did not change
+    EXPECT_TRUE(std::filesystem::exists(folder / "portraits/pim.png"));
+
+    // A stale file of a group that runs again goes; one outside the folder stays.
+    const std::filesystem::path outside = scratch("assetgen_outside");
+    std::filesystem::create_directories(outside);
+    { std::ofstream(outside / "keep.txt") << "mine"; }
+    { std::ofstream(folder / "portraits/old_friend.png") << "stale"; }
+    nlohmann::json manifest;
+    std::ifstream(folder / "manifest.json") >> manifest;
+    manifest["files"]["portraits/old_friend.png"] = {{"recipe", "portraits"}, {"sha256", "x"}, {"bytes", 5}};
+    manifest["files"]["../assetgen_outside/keep.txt"] = {{"recipe", "portraits"}, {"sha256", "x"}, {"bytes", 4}};
+    std::ofstream(folder / "manifest.json") << manifest.dump();
+    ASSERT_TRUE(update_folder(folder.string(), report, error, hash_of)) << error;
+    EXPECT_EQ(report.ran, (std::vector<std::string>{"portraits"}));
+    EXPECT_EQ(report.removed, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "portraits/old_friend.png"));
+    EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(outside);
 }
 
 }  // namespace
