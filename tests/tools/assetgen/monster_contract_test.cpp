@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,8 @@
 #include "engine/assets/model.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene3d/animation.hpp"
+#include "engine/scene3d/animation_player.hpp"
+#include "engine/scene3d/skeleton3d.hpp"
 #include "tests/tools/assetgen/species_table.hpp"
 
 namespace engine {
@@ -184,6 +188,89 @@ TEST_P(MonsterContract, MeetsWhatTheGameLooksUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Species, MonsterContract, ::testing::ValuesIn(fixture::species_specs()),
+                         [](const ::testing::TestParamInfo<fixture::SpeciesSpec>& info) { return info.param.id; });
+
+// The clips move as their names say: a knock-out falls and stays down, a walk keeps a foot planted while
+// the other swings clear, a hook swings something well away from where it started.
+class MonsterClips : public ::testing::TestWithParam<fixture::SpeciesSpec> {
+protected:
+    void SetUp() override {
+        GltfImport imported = import_gltf(fixture::generated_assets_dir() + "/monsters/" + GetParam().file + ".glb");
+        ASSERT_TRUE(imported.model.has_value()) << imported.error;
+        if (imported.model->skeletons.empty()) GTEST_SKIP() << "no skeleton: posed in code";
+        data_ = std::move(*imported.model);
+        model_ = std::make_unique<Model>(ModelData(data_));
+        copy_ = model_->instantiate();
+        player_ = copy_->get_node<AnimationPlayer>("AnimationPlayer");
+        for (int i = 0; i < static_cast<int>(data_.nodes.size()) && skeleton_ == nullptr; ++i) {
+            if (data_.nodes[static_cast<size_t>(i)].kind == ModelNodeKind::SKELETON)
+                skeleton_ = copy_->get_node<Skeleton3D>(data_.node_path(i));
+        }
+        ASSERT_NE(player_, nullptr);
+        ASSERT_NE(skeleton_, nullptr);
+    }
+
+    // Every bone's position at a share of the clip.
+    std::vector<Vector3> pose(const std::string& clip, double share) {
+        player_->play(clip);
+        player_->seek(player_->animation(clip)->length() * share, true);
+        skeleton_->force_update_all_bone_transforms();
+        std::vector<Vector3> out;
+        for (int b = 0; b < skeleton_->bone_count(); ++b) out.push_back(skeleton_->bone_global_pose(b).origin);
+        return out;
+    }
+    static float top(const std::vector<Vector3>& bones) {
+        float y = -1e9f;
+        for (const Vector3& p : bones) y = std::max(y, p.y);
+        return y;
+    }
+    int bone(std::initializer_list<const char*> names) const {
+        for (const char* n : names) {
+            if (skeleton_->find_bone(n) >= 0) return skeleton_->find_bone(n);
+        }
+        return -1;
+    }
+
+    ModelData data_;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<Node3D> copy_;
+    AnimationPlayer* player_ = nullptr;
+    Skeleton3D* skeleton_ = nullptr;
+};
+
+TEST_P(MonsterClips, MoveAsTheirNamesSay) {
+    if (player_->has_animation("ko")) {
+        const float standing = top(pose("ko", 0));
+        const float late = top(pose("ko", 0.8)), last = top(pose("ko", 1.0));
+        EXPECT_LT(last, 0.4f * standing) << "the knock-out does not fall";
+        EXPECT_NEAR(late, last, 0.05f * standing) << "the knock-out does not stay down";
+    }
+    const int left = bone({"foot.L", "LeftFoot"}), right = bone({"foot.R", "RightFoot"});
+    const std::string walk = player_->has_animation("walk") ? "walk" : "Walking";
+    if (left >= 0 && right >= 0 && player_->has_animation(walk)) {
+        std::vector<float> low, high;
+        for (int k = 0; k <= 8; ++k) {
+            const std::vector<Vector3> p = pose(walk, k / 8.0);
+            low.push_back(std::min(p[left].y, p[right].y));
+            high.push_back(std::max(p[left].y, p[right].y));
+        }
+        const float floor = *std::min_element(low.begin(), low.end());
+        for (float y : low) EXPECT_LT(y - floor, 0.06f) << "no foot is planted";
+        EXPECT_GT(*std::max_element(high.begin(), high.end()) - floor, 0.08f) << "no foot lifts";
+    }
+    for (const char* clip : {"hook", "Lunge_Spin_Kick"}) {
+        if (!player_->has_animation(clip)) continue;
+        const std::vector<Vector3> start = pose(clip, 0);
+        float moved = 0;
+        for (double share : {0.3, 0.45, 0.6}) {
+            const std::vector<Vector3> p = pose(clip, share);
+            for (size_t i = 0; i < p.size(); ++i) moved = std::max(moved, glm::length(p[i] - start[i]));
+        }
+        EXPECT_GT(moved, 0.4f) << clip << " does not swing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Species, MonsterClips, ::testing::ValuesIn(fixture::species_specs()),
                          [](const ::testing::TestParamInfo<fixture::SpeciesSpec>& info) { return info.param.id; });
 
 }  // namespace
