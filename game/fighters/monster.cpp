@@ -36,7 +36,9 @@ namespace {
 
 constexpr double TWO_PI = 2.0 * engine::PI;
 
-double uniform(double from, double to) { return engine::rng().randf_range(from, to); }
+double uniform(double from, double to) {
+    return engine::rng().randf_range(from, to);
+}
 
 // A finite number under the key, or nothing.
 std::optional<double> number_at(const engine::Dictionary& record, std::string_view key) {
@@ -52,7 +54,9 @@ std::string lower(std::string text) {
     return text;
 }
 
-Vector3 times(Vector3 a, Vector3 b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+Vector3 times(Vector3 a, Vector3 b) {
+    return Vector3(a.x * b.x, a.y * b.y, a.z * b.z);
+}
 
 }  // namespace
 
@@ -101,22 +105,30 @@ void Fighter::set_part(const std::string& name, engine::Node3D* node) {
     parts_.emplace_back(name, engine::Weak<engine::Node3D>(node));
 }
 
-ContactPerformance* Fighter::contact_performance() const { return contact_performance_.get(); }
+ContactPerformance* Fighter::contact_performance() const {
+    return contact_performance_.get();
+}
 
 void Fighter::set_contact_performance(ContactPerformance* performance) {
     contact_performance_ = engine::Weak<ContactPerformance>(performance);
 }
 
-double Fighter::facing_sign() const { return std::cos(rotation().y) >= 0.0f ? 1.0 : -1.0; }
+double Fighter::facing_sign() const {
+    return std::cos(rotation().y) >= 0.0f ? 1.0 : -1.0;
+}
 
 void Fighter::set_model(engine::Node3D* model) {
     model_ = engine::Weak<engine::Node3D>(model);
     set_part("model", model);
 }
 
-void Fighter::set_anim(engine::AnimationPlayer* player) { anim_ = engine::Weak<engine::AnimationPlayer>(player); }
+void Fighter::set_anim(engine::AnimationPlayer* player) {
+    anim_ = engine::Weak<engine::AnimationPlayer>(player);
+}
 
-PerformanceStage* Fighter::stage() { return dynamic_cast<PerformanceStage*>(parent()); }
+PerformanceStage* Fighter::stage() {
+    return dynamic_cast<PerformanceStage*>(parent());
+}
 
 bool Fighter::is_pvp() const {
     const auto* host = dynamic_cast<const BattleHost*>(parent());
@@ -162,7 +174,8 @@ void Fighter::apply_profile(const FighterProfile& profile) {
     // Online the profile comes from the other player: a bad number never reaches the fighter.
     const auto required = [&profile, this](std::string_view key, double current) {
         if (std::optional<double> value = number_at(profile, key)) return *value;
-        engine::log_warn("[fighter] {}: profile \"{}\" is not a number; keeping {}", monster_name_, key, current);
+        engine::log_warn("[fighter] {}: profile \"{}\" is not a number; keeping {}", monster_name_, key,
+                         current);
         return current;
     };
     const auto optional = [&profile](std::string_view key, double fallback) {
@@ -205,7 +218,8 @@ void Fighter::apply_profile(const FighterProfile& profile) {
             if (name.is_string()) move.set("name", name);
             if (std::optional<double> cost = number_at(technique, "cost")) move.set("cost", *cost);
             if (std::optional<double> damage = number_at(technique, "damage")) move.set("damage", *damage);
-            if (std::optional<double> hit = number_at(technique, "hit")) move.set("hit", engine::truncate_to_int(*hit));
+            if (std::optional<double> hit = number_at(technique, "hit"))
+                move.set("hit", engine::truncate_to_int(*hit));
             break;
         }
     }
@@ -323,16 +337,21 @@ void Fighter::play_hit() {
         const Vector3 rest = body_rest_scale_;
         squash_tween_.kill();
         squash_tween_ = create_tween().bind(body);
-        squash_tween_->to([body](Vector3 s) { body->set_scale(s); }, body->scale(), times(rest, Vector3(1.12f, 0.88f, 1.12f)),
-                          0.06);
-        squash_tween_->to([body](Vector3 s) { body->set_scale(s); }, times(rest, Vector3(1.12f, 0.88f, 1.12f)), rest, 0.16);
+        squash_tween_->to([body](Vector3 s) { body->set_scale(s); }, body->scale(),
+                          times(rest, Vector3(1.12f, 0.88f, 1.12f)), 0.06);
+        squash_tween_->to([body](Vector3 s) { body->set_scale(s); },
+                          times(rest, Vector3(1.12f, 0.88f, 1.12f)), rest, 0.16);
     }
     flash();
 }
 
-void Fighter::play_win() { base_play_win(); }
+void Fighter::play_win() {
+    base_play_win();
+}
 
-void Fighter::play_death() { base_play_death(); }
+void Fighter::play_death() {
+    base_play_death();
+}
 
 void Fighter::base_play_win() {
     pose_tween_.kill();
@@ -401,27 +420,35 @@ void Fighter::throw_debris(Vector3 at) {
         auto chip = std::make_unique<engine::MeshInstance3D>("Debris");
         chip->set_mesh(MB::box(size));
         chip->set_surface_override_material(0, MB::mat(Color{0.55f, 0.5f, 0.42f, 1.0f}, 0.9));
-        const Vector3 start = local_at + Vector3(static_cast<float>(uniform(-0.2, 0.2)),
-                                                 static_cast<float>(uniform(-0.2, 0.2)),
-                                                 static_cast<float>(uniform(-0.2, 0.2)));
+        const Vector3 start =
+            local_at + Vector3(static_cast<float>(uniform(-0.2, 0.2)), static_cast<float>(uniform(-0.2, 0.2)),
+                               static_cast<float>(uniform(-0.2, 0.2)));
         chip->set_position(start);
-        const Vector3 turn0(static_cast<float>(uniform(0.0, TWO_PI)), static_cast<float>(uniform(0.0, TWO_PI)), 0.0f);
+        const Vector3 turn0(static_cast<float>(uniform(0.0, TWO_PI)),
+                            static_cast<float>(uniform(0.0, TWO_PI)), 0.0f);
         chip->set_rotation(turn0);
-        const Vector3 out(static_cast<float>(uniform(-1.4, 1.4)), 0.0f, static_cast<float>(uniform(-1.0, 1.0)));
+        const Vector3 out(static_cast<float>(uniform(-1.4, 1.4)), 0.0f,
+                          static_cast<float>(uniform(-1.0, 1.0)));
         const auto up = static_cast<float>(uniform(0.7, 1.5));
-        const Vector3 spin(static_cast<float>(uniform(0.0, 7.0)), static_cast<float>(uniform(0.0, 7.0)), 0.0f);
+        const Vector3 spin(static_cast<float>(uniform(0.0, 7.0)), static_cast<float>(uniform(0.0, 7.0)),
+                           0.0f);
         engine::MeshInstance3D* placed = holder->add_child(std::move(chip));
         if (placed == nullptr) continue;
         // The chip's own tween: it flies, rests and goes even when the fighter is gone.
         engine::TweenHandle flight = placed->create_tween();
-        flight->to([placed](Vector3 p) { placed->set_position(p); }, start, start + out * 0.5f + Vector3(0, up, 0), 0.18)
+        flight
+            ->to([placed](Vector3 p) { placed->set_position(p); }, start,
+                 start + out * 0.5f + Vector3(0, up, 0), 0.18)
             .ease(Trans::QUAD, Ease::OUT);
-        flight->parallel().to([placed](Vector3 r) { placed->set_rotation(r); }, turn0, turn0 + spin, 0.48);
-        flight->to([placed](Vector3 p) { placed->set_position(p); }, start + out * 0.5f + Vector3(0, up, 0),
-                   start + out + Vector3(0, 0.05f, 0), 0.3)
+        flight
+            ->to([placed](Vector3 p) { placed->set_position(p); }, start + out * 0.5f + Vector3(0, up, 0),
+                 start + out + Vector3(0, 0.05f, 0), 0.3)
             .ease(Trans::QUAD, Ease::IN);
         flight->interval(0.4);
         flight->callback([placed] { placed->queue_free(); });
+        // It turns the whole way up and down.
+        placed->create_tween()->to([placed](Vector3 r) { placed->set_rotation(r); }, turn0, turn0 + spin,
+                                   0.48);
     }
 }
 
@@ -449,7 +476,8 @@ void Fighter::flash() {
                 ++it;
             }
             if (!known) flash_memory_.emplace_back(material, remembered);
-            const Color white{remembered.r + (1.0f - remembered.r) * 0.9f, remembered.g + (1.0f - remembered.g) * 0.9f,
+            const Color white{remembered.r + (1.0f - remembered.r) * 0.9f,
+                              remembered.g + (1.0f - remembered.g) * 0.9f,
                               remembered.b + (1.0f - remembered.b) * 0.9f, remembered.a};
             standard->albedo_color = white;
             flash_tween_->to([standard](Color c) { standard->albedo_color = c; }, white, remembered, 0.28)
@@ -457,7 +485,8 @@ void Fighter::flash() {
             any = true;
         } else if (auto shader = std::dynamic_pointer_cast<engine::ShaderMaterial>(material)) {
             shader->set_param("flash", 0.8f);
-            flash_tween_->to([shader](float f) { shader->set_param("flash", f); }, 0.8f, 0.0f, 0.24).delay(0.04);
+            flash_tween_->to([shader](float f) { shader->set_param("flash", f); }, 0.8f, 0.0f, 0.24)
+                .delay(0.04);
             any = true;
         }
     }
@@ -635,7 +664,8 @@ double Fighter::knock_back(double amount, const std::string& reaction, double ho
         const bool launch = reaction == "launch";
         const double distance = (launch ? 1.25 : 0.8) * weight;
         const double apex = launch ? weight : 0.04;
-        tween->to(get_x, put_x, static_cast<float>(home_x - facing * distance), 0.19).ease(Trans::QUAD, Ease::OUT);
+        tween->to(get_x, put_x, static_cast<float>(home_x - facing * distance), 0.19)
+            .ease(Trans::QUAD, Ease::OUT);
         tween->parallel().to(get_y, put_y, static_cast<float>(apex), 0.16).ease(Trans::QUAD, Ease::OUT);
         if (launch) {
             tween->parallel().to([this] { return rotation().z; }, [this](float r) { set_roll(r); },
@@ -653,7 +683,8 @@ double Fighter::knock_back(double amount, const std::string& reaction, double ho
         return launch ? std::max(1.65, hold) : std::max(1.42, hold);
     }
 
-    tween->to(get_x, put_x, static_cast<float>(home_x - facing * 0.38 * weight), 0.09).ease(Trans::QUAD, Ease::OUT);
+    tween->to(get_x, put_x, static_cast<float>(home_x - facing * 0.38 * weight), 0.09)
+        .ease(Trans::QUAD, Ease::OUT);
     tween->parallel().to(get_y, put_y, 0.04f, 0.07).ease(Trans::QUAD, Ease::OUT);
     tween->to(get_y, put_y, 0.0f, 0.08).ease(Trans::QUAD, Ease::IN);
     if (hold > 0.17) tween->interval(hold - 0.17);
@@ -672,7 +703,8 @@ void Fighter::finish_knock_back(double slide_seconds) {
     }
     engine::TweenHandle slide = create_tween();
     knock_back_slot_.tween = slide;
-    slide->to([this] { return position().x; }, [this](float x) { set_x(x); }, home_position_.x, slide_seconds);
+    slide->to([this] { return position().x; }, [this](float x) { set_x(x); }, home_position_.x,
+              slide_seconds);
     slide->callback([this] { stop_travel(); });
 }
 
@@ -707,7 +739,8 @@ engine::Task Fighter::return_walk(uint64_t serial, bool restore_pitch) {
         const double remaining = home_x - position().x;
         const double b = acceleration * dt;
         const double braking = std::sqrt(b * b + 2.0 * acceleration * std::fabs(remaining)) - b;
-        const double desired = (remaining > 0.0 ? 1.0 : (remaining < 0.0 ? -1.0 : 0.0)) * std::min(pace, braking);
+        const double desired =
+            (remaining > 0.0 ? 1.0 : (remaining < 0.0 ? -1.0 : 0.0)) * std::min(pace, braking);
         const double change = std::clamp(desired - velocity, -acceleration * dt, acceleration * dt);
         velocity += change;
         double step = velocity * dt;
@@ -755,7 +788,8 @@ void Fighter::landing_dust() {
         puff->cast_shadow = false;
         const Vector3 start = base + Vector3(static_cast<float>(uniform(-0.5, 0.5)), 0.12f,
                                              static_cast<float>(uniform(-0.4, 0.4)));
-        const Vector3 rise(static_cast<float>(uniform(-0.6, 0.6)), 0.5f, static_cast<float>(uniform(-0.4, 0.4)));
+        const Vector3 rise(static_cast<float>(uniform(-0.6, 0.6)), 0.5f,
+                           static_cast<float>(uniform(-0.4, 0.4)));
         puff->set_position(start);
         engine::MeshInstance3D* placed = holder->add_child(std::move(puff));
         if (placed == nullptr) continue;
@@ -811,7 +845,8 @@ void Fighter::recover(double damage, bool launch_owns_rotation) {
     scale_recovery_slot_.serial = ++slot_serial_;
     const Vector3 rest = model_rest_scale_;
     grow->interval(0.05);
-    grow->to([body] { return body->scale(); }, [body](Vector3 s) { body->set_scale(s); }, rest, 0.26 + 0.003 * damage)
+    grow->to([body] { return body->scale(); }, [body](Vector3 s) { body->set_scale(s); }, rest,
+             0.26 + 0.003 * damage)
         .ease(Trans::BACK, Ease::OUT);
 }
 
@@ -968,11 +1003,15 @@ void Fighter::track_approach(const engine::TweenHandle& tween, int64_t ticket) {
     if (engine::Tween* live = tween.get()) track_approach(*live, ticket);
 }
 
-bool Fighter::is_lunging() const { return approach_active_ || static_cast<bool>(lunge_); }
+bool Fighter::is_lunging() const {
+    return approach_active_ || static_cast<bool>(lunge_);
+}
 
 // ---- reach, height, facing ----
 
-double Fighter::strike_reach() { return reach_ > 0.0 ? reach_ : 0.42 * visual_height(); }
+double Fighter::strike_reach() {
+    return reach_ > 0.0 ? reach_ : 0.42 * visual_height();
+}
 
 double Fighter::visual_height() {
     if (visual_height_ > 0.0) return visual_height_;
@@ -1090,9 +1129,13 @@ void Fighter::hover(double delta, engine::Node3D* node) {
 
 // ---- small setters ----
 
-void Fighter::set_x(float x) { set_position(Vector3(x, position().y, position().z)); }
+void Fighter::set_x(float x) {
+    set_position(Vector3(x, position().y, position().z));
+}
 
-void Fighter::set_y(float y) { set_position(Vector3(position().x, y, position().z)); }
+void Fighter::set_y(float y) {
+    set_position(Vector3(position().x, y, position().z));
+}
 
 void Fighter::set_pitch(float pitch) {
     const Vector3 r = rotation();

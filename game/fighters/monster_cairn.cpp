@@ -17,9 +17,11 @@ void MonsterCairn::launch(const std::string& id, engine::Node3D& target, double 
     material->emission_enabled = true;
     material->emission = engine::Color{0.1f, 0.5f, 0.43f, 1.0f};
     const float radius = id == "beam" ? 0.28f : 0.15f;
-    engine::MeshInstance3D* shot = add_prop("CairnShot", MB::sphere(radius, 8, 12), material, Vector3(0.55f, 1.6f, 0.0f));
+    engine::MeshInstance3D* shot =
+        add_prop("CairnShot", MB::sphere(radius, 8, 12), material, Vector3(0.55f, 1.6f, 0.0f));
     if (shot == nullptr) return;
-    fly(*shot, in_parent(target.global_position() + Vector3(0.0f, 1.25f, 0.0f)), flight, Vector3(1.6f, 0.8f, 0.8f));
+    fly(*shot, in_parent(target.global_position() + Vector3(0.0f, 1.25f, 0.0f)), flight,
+        Vector3(1.6f, 0.8f, 0.8f));
 }
 
 }  // namespace vostrel

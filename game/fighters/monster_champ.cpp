@@ -97,10 +97,10 @@ void MonsterChamp::play_death() {
 void MonsterChamp::launch(const std::string& id, engine::Node3D& target, double flight) {
     const bool rush = id == "beam";
     engine::MeshInstance3D* shot =
-        rush ? add_prop("ChampShot", MB::capsule(0.14f, 0.9f), MB::glow(engine::Color{1.0f, 0.78f, 0.3f, 1.0f}, 2.5),
-                        Vector3(0.4f, 1.8f, 0.0f))
-             : add_prop("ChampShot", MB::sphere(0.16f, 10, 14), MB::glow(engine::Color{1.0f, 0.85f, 0.4f, 1.0f}, 2.0),
-                        Vector3(0.5f, 1.6f, 0.72f));
+        rush ? add_prop("ChampShot", MB::capsule(0.14f, 0.9f),
+                        MB::glow(engine::Color{1.0f, 0.78f, 0.3f, 1.0f}, 2.5), Vector3(0.4f, 1.8f, 0.0f))
+             : add_prop("ChampShot", MB::sphere(0.16f, 10, 14),
+                        MB::glow(engine::Color{1.0f, 0.85f, 0.4f, 1.0f}, 2.0), Vector3(0.5f, 1.6f, 0.72f));
     if (shot == nullptr) return;
     const Vector3 aim = in_parent(target.global_position() + Vector3(0.0f, 1.2f, 0.0f));
     point_along(*shot, aim);

@@ -29,7 +29,8 @@ void MonsterGolem::build_model() {
     // The imported helper spheres are modelling aids, not part of the body.
     std::vector<engine::Node*> helpers;
     for (engine::Node* child : body->children())
-        if (dynamic_cast<engine::MeshInstance3D*>(child) != nullptr && child->name().rfind("Icosphere", 0) == 0)
+        if (dynamic_cast<engine::MeshInstance3D*>(child) != nullptr &&
+            child->name().rfind("Icosphere", 0) == 0)
             helpers.push_back(child);
     for (engine::Node* helper : helpers) body->remove_child(helper);
     own_materials(body, false, nullptr);
@@ -68,13 +69,15 @@ void MonsterGolem::play_death() {
 
 void MonsterGolem::launch(const std::string& id, engine::Node3D& target, double flight) {
     const bool slide = id == "beam";
-    engine::MeshInstance3D* rock =
-        add_prop("GolemRock", MB::sphere(0.3f, 8, 10), MB::mat(engine::Color{0.46f, 0.43f, 0.38f, 1.0f}, 0.95),
-                 slide ? Vector3(0.7f, 0.6f, 0.0f) : Vector3(0.7f, 2.2f, 0.0f));
+    engine::MeshInstance3D* rock = add_prop("GolemRock", MB::sphere(0.3f, 8, 10),
+                                            MB::mat(engine::Color{0.46f, 0.43f, 0.38f, 1.0f}, 0.95),
+                                            slide ? Vector3(0.7f, 0.6f, 0.0f) : Vector3(0.7f, 2.2f, 0.0f));
     if (rock == nullptr) return;
     if (slide) rock->set_scale(Vector3(1.7f, 0.6f, 1.2f));
-    const Vector3 aim = target.global_position() + (slide ? Vector3(0.0f, 0.5f, 0.0f) : Vector3(0.0f, 1.2f, 0.0f));
-    const std::optional<Vector3> grown = slide ? std::optional<Vector3>(Vector3(2.4f, 0.7f, 1.7f)) : std::nullopt;
+    const Vector3 aim =
+        target.global_position() + (slide ? Vector3(0.0f, 0.5f, 0.0f) : Vector3(0.0f, 1.2f, 0.0f));
+    const std::optional<Vector3> grown =
+        slide ? std::optional<Vector3>(Vector3(2.4f, 0.7f, 1.7f)) : std::nullopt;
     fly(*rock, in_parent(aim), flight, grown, Vector3(0.0f, rock->rotation().y, -6.0f));
 }
 

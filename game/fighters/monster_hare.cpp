@@ -13,7 +13,9 @@ using engine::Vector3;
 
 namespace {
 
-bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -57,14 +59,15 @@ void MonsterHare::dress_materials() {
 }
 
 MonsterHare::Shot MonsterHare::shot(const std::string& id) const {
-    if (id == "beam") return {0.11f, 0.8f, engine::Color{0.98f, 0.82f, 0.28f, 1.0f}, 2.6, Vector3(0.34f, 2.62f, 0.0f)};
+    if (id == "beam")
+        return {0.11f, 0.8f, engine::Color{0.98f, 0.82f, 0.28f, 1.0f}, 2.6, Vector3(0.34f, 2.62f, 0.0f)};
     return {0.07f, 0.34f, engine::Color{0.95f, 0.92f, 0.7f, 1.0f}, 1.6, Vector3(0.15f, 3.28f, -0.14f)};
 }
 
 void MonsterHare::launch(const std::string& id, engine::Node3D& target, double flight) {
     const Shot look = shot(id);
-    engine::MeshInstance3D* bolt =
-        add_prop("CrownBolt", MB::capsule(look.radius, look.height), MB::glow(look.glow, look.energy), look.from);
+    engine::MeshInstance3D* bolt = add_prop("CrownBolt", MB::capsule(look.radius, look.height),
+                                            MB::glow(look.glow, look.energy), look.from);
     if (bolt == nullptr) return;
     const Vector3 aim = in_parent(target.global_position() + Vector3(0.0f, 1.2f, 0.0f));
     point_along(*bolt, aim);
@@ -76,7 +79,9 @@ void MonsterHare::play_hit() {
     flash();
 }
 
-void MonsterHare::play_win() { base_play_win(); }
+void MonsterHare::play_win() {
+    base_play_win();
+}
 
 void MonsterHare::play_death() {
     if (anim() == nullptr) {

@@ -47,11 +47,14 @@ void MonsterHauntedArmor::launch(const std::string& id, engine::Node3D& target, 
     Vector3 from = to_global(Vector3(0.55f, 2.06f, 0.0f));
     if (engine::Skeleton3D* skeleton = RIG::skeleton(model())) {
         const int hammer = skeleton->find_bone("hammer");
-        if (hammer >= 0) from = skeleton->global_transform().xform(skeleton->bone_global_pose(hammer).xform(Vector3(0.0f, 2.06f, 0.0f)));
+        if (hammer >= 0)
+            from = skeleton->global_transform().xform(
+                skeleton->bone_global_pose(hammer).xform(Vector3(0.0f, 2.06f, 0.0f)));
     }
     shot->set_position(in_parent(from));
     if (toll) shot->set_rotation(Vector3(0.0f, rotation().y, engine::PI / 2.0f));
-    const Vector3 aim = target.global_position() + Vector3(0.0f, static_cast<float>(0.55 * target_visual_height(&target)), 0.0f);
+    const Vector3 aim = target.global_position() +
+                        Vector3(0.0f, static_cast<float>(0.55 * target_visual_height(&target)), 0.0f);
     fly(*shot, in_parent(aim), flight, toll ? std::optional<Vector3>(shot->scale() * 2.0f) : std::nullopt);
 }
 

@@ -14,7 +14,9 @@ using engine::Vector3;
 
 namespace {
 
-bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -53,15 +55,15 @@ void MonsterMossback::build_model() {
 void MonsterMossback::launch(const std::string& id, engine::Node3D& target, double flight) {
     const Vector3 aim = in_parent(target.global_position() + Vector3(0.0f, 1.1f, 0.0f));
     if (id == "beam") {
-        engine::MeshInstance3D* mud = add_prop("MudBall", MB::sphere(0.34f, 8, 12),
-                                               MB::mat(engine::Color{0.36f, 0.28f, 0.2f, 1.0f}, 0.98),
-                                               Vector3(0.9f, 0.5f, 0.0f));
+        engine::MeshInstance3D* mud =
+            add_prop("MudBall", MB::sphere(0.34f, 8, 12),
+                     MB::mat(engine::Color{0.36f, 0.28f, 0.2f, 1.0f}, 0.98), Vector3(0.9f, 0.5f, 0.0f));
         if (mud != nullptr) fly(*mud, aim, flight, Vector3(1.6f, 0.7f, 1.6f));
         return;
     }
-    engine::MeshInstance3D* quill = add_prop("Quill", MB::cylinder(0.0f, 0.11f, 0.55f, 8),
-                                             MB::mat(engine::Color{0.33f, 0.4f, 0.2f, 1.0f}, 0.85),
-                                             Vector3(0.0f, 1.9f, 0.0f));
+    engine::MeshInstance3D* quill =
+        add_prop("Quill", MB::cylinder(0.0f, 0.11f, 0.55f, 8),
+                 MB::mat(engine::Color{0.33f, 0.4f, 0.2f, 1.0f}, 0.85), Vector3(0.0f, 1.9f, 0.0f));
     if (quill == nullptr) return;
     // Laid along the flight, point first, spinning a turn and a half about its length.
     const float yaw = rotation().y;

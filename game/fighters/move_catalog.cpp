@@ -27,8 +27,10 @@ double real_of(const engine::Dictionary& technique, const engine::Dictionary& mo
 }
 
 int64_t whole_of(const engine::Dictionary& technique, const engine::Dictionary& move, const char* key) {
-    if (const engine::Variant* own = finite_number(technique, key)) return engine::truncate_to_int(own->to_real());
-    if (const engine::Variant* base = finite_number(move, key)) return engine::truncate_to_int(base->to_real());
+    if (const engine::Variant* own = finite_number(technique, key))
+        return engine::truncate_to_int(own->to_real());
+    if (const engine::Variant* base = finite_number(move, key))
+        return engine::truncate_to_int(base->to_real());
     return 0;
 }
 
@@ -40,7 +42,7 @@ const std::vector<std::pair<std::string_view, engine::Dictionary>>& MoveCatalog:
 }
 
 MoveCatalogEntry MoveCatalog::learned_entry(const engine::Dictionary& move, const engine::Dictionary& learned,
-                                           const engine::Dictionary& move_uses) {
+                                            const engine::Dictionary& move_uses) {
     MoveCatalogEntry entry = move;
     entry.set("status", "learned");
     const int64_t range = move.get("range").to_int();
@@ -65,14 +67,16 @@ MoveCatalogEntry MoveCatalog::learned_entry(const engine::Dictionary& move, cons
     return entry;
 }
 
-std::vector<MoveCatalogEntry> MoveCatalog::entries(std::string_view species, const engine::Dictionary& learned,
+std::vector<MoveCatalogEntry> MoveCatalog::entries(std::string_view species,
+                                                   const engine::Dictionary& learned,
                                                    const engine::Dictionary& move_uses) {
     std::vector<MoveCatalogEntry> out;
     {
         // A whole fighter only for its move table: it never enters a scene, so it never loads its model.
         std::unique_ptr<Fighter> fighter = SpeciesFactory::create(species);
         fighter->build_moves();
-        for (const MoveRecord& move : fighter->moves()) out.push_back(learned_entry(move, learned, move_uses));
+        for (const MoveRecord& move : fighter->moves())
+            out.push_back(learned_entry(move, learned, move_uses));
     }
     for (const auto& [id, planned] : future()) {
         if (id != species) continue;

@@ -32,7 +32,8 @@ public:
     // `learned` (by range, whole numbers or their text) laid over every move of that range and its uses
     // from `move_uses` (by move id, else name); then the planned moves and four empty slots, ranges 1 to 4.
     // Builds the species' move table without loading its model.
-    static std::vector<MoveCatalogEntry> entries(std::string_view species, const engine::Dictionary& learned = {},
+    static std::vector<MoveCatalogEntry> entries(std::string_view species,
+                                                 const engine::Dictionary& learned = {},
                                                  const engine::Dictionary& move_uses = {});
     // The entry of one known move, as entries() makes it.
     static MoveCatalogEntry learned_entry(const engine::Dictionary& move, const engine::Dictionary& learned,

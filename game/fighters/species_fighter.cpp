@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <memory>
 #include <utility>
-
-#include <glm/geometric.hpp>
 
 #include "engine/assets/model.hpp"
 #include "engine/assets/resource_loader.hpp"
@@ -105,7 +104,9 @@ engine::Node3D* SpeciesFighter::load_model() {
     return body;
 }
 
-void SpeciesFighter::read_sidecar() { meta_ = META::load_for(std::string(row_->model)); }
+void SpeciesFighter::read_sidecar() {
+    meta_ = META::load_for(std::string(row_->model));
+}
 
 double SpeciesFighter::fit_model() {
     engine::Node3D* body = model();
@@ -211,14 +212,16 @@ void SpeciesFighter::idle_from_random_point(double rate) {
     player->seek(engine::rng().randf_range(0.0, player->current_animation_length()));
 }
 
-void SpeciesFighter::own_materials(engine::Node* root, bool vertex_colors,
-                                   const std::function<void(engine::StandardMaterial&, const std::string&)>& edit) {
+void SpeciesFighter::own_materials(
+    engine::Node* root, bool vertex_colors,
+    const std::function<void(engine::StandardMaterial&, const std::string&)>& edit) {
     if (root == nullptr) return;
     root->walk([&](engine::Node& node) {
         auto* mesh = dynamic_cast<engine::MeshInstance3D*>(&node);
         if (mesh == nullptr || !mesh->mesh()) return;
         for (int surface = 0; surface < mesh->mesh()->surface_count(); ++surface) {
-            auto standard = std::dynamic_pointer_cast<engine::StandardMaterial>(mesh->active_material(surface));
+            auto standard =
+                std::dynamic_pointer_cast<engine::StandardMaterial>(mesh->active_material(surface));
             if (!standard) continue;
             std::shared_ptr<engine::StandardMaterial> copy = standard->copy();
             if (vertex_colors) copy->vertex_color_use_as_albedo = true;
@@ -274,7 +277,9 @@ std::optional<double> SpeciesFighter::flight_for(const std::string& id) const {
     return row_->reads_sidecar ? META::travel(meta_, id, *table) : *table;
 }
 
-std::string SpeciesFighter::attack_clip(const MoveRecord& move) const { return move.get("id").to_string(); }
+std::string SpeciesFighter::attack_clip(const MoveRecord& move) const {
+    return move.get("id").to_string();
+}
 
 double SpeciesFighter::play_attack(const MoveRecord& move, engine::Node3D* target) {
     if (anim() == nullptr) return bodiless_attack_;
@@ -298,7 +303,8 @@ engine::Task SpeciesFighter::release_after(double delay, std::string id, engine:
 }
 
 engine::MeshInstance3D* SpeciesFighter::add_prop(const std::string& name, std::shared_ptr<engine::Mesh> mesh,
-                                                 std::shared_ptr<engine::Material> material, Vector3 local_from) {
+                                                 std::shared_ptr<engine::Material> material,
+                                                 Vector3 local_from) {
     engine::Node* holder = parent();
     if (holder == nullptr) return nullptr;
     auto prop = std::make_unique<engine::MeshInstance3D>(name);
@@ -314,16 +320,17 @@ Vector3 SpeciesFighter::in_parent(Vector3 world) const {
     return world;
 }
 
-void SpeciesFighter::fly(engine::MeshInstance3D& prop, Vector3 to, double flight, std::optional<Vector3> end_scale,
-                         std::optional<Vector3> end_rotation) {
+void SpeciesFighter::fly(engine::MeshInstance3D& prop, Vector3 to, double flight,
+                         std::optional<Vector3> end_scale, std::optional<Vector3> end_rotation) {
     engine::MeshInstance3D* moving = &prop;
     engine::TweenHandle tween = moving->create_tween();
     tween->to([moving](Vector3 p) { moving->set_position(p); }, moving->position(), to, flight);
     if (end_scale)
-        tween->parallel().to([moving](Vector3 s) { moving->set_scale(s); }, moving->scale(), *end_scale, flight);
-    if (end_rotation) {
-        tween->parallel().to([moving](Vector3 r) { moving->set_rotation(r); }, moving->rotation(), *end_rotation,
+        tween->parallel().to([moving](Vector3 s) { moving->set_scale(s); }, moving->scale(), *end_scale,
                              flight);
+    if (end_rotation) {
+        tween->parallel().to([moving](Vector3 r) { moving->set_rotation(r); }, moving->rotation(),
+                             *end_rotation, flight);
     }
     tween->callback([moving] { moving->queue_free(); });
 }

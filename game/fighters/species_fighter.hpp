@@ -97,8 +97,8 @@ protected:
     virtual int64_t ticket() const { return 0; }
     // Sends the projectile of a move at the release, unless the fighter is defeated, the target gone or
     // the ticket stale by then.
-    engine::Task release_after(double delay, std::string id, engine::Weak<engine::Node3D> target, double flight,
-                               int64_t attack_ticket);
+    engine::Task release_after(double delay, std::string id, engine::Weak<engine::Node3D> target,
+                               double flight, int64_t attack_ticket);
     // The species' projectile for a move; nothing for species without props.
     virtual void launch(const std::string& id, engine::Node3D& target, double flight) {
         (void)id;

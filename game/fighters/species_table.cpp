@@ -16,6 +16,7 @@ constexpr HeightKind FITTED = HeightKind::FITTED;
 
 }  // namespace
 
+// clang-format off
 // id, name, model, hp, guts rate, guard, damage, hit, footprint, frame anchor, AI style,
 // fit, fit height, fit yaw, own rescale, calibrated, reads sidecar, walk, walk value, reach scale,
 // height, height value, has player, bodiless attack.
@@ -298,6 +299,8 @@ const std::array<MoveRow, SpeciesTable::MOVE_COUNT> SpeciesTable::MOVES = {{
 
 }};
 
+// clang-format on
+
 const SpeciesRow* SpeciesTable::row(std::string_view species_id) {
     for (const SpeciesRow& row : SPECIES)
         if (row.id == species_id) return &row;
@@ -351,9 +354,12 @@ engine::Dictionary SpeciesTable::motion_record(const MotionRow& motion) {
 }
 
 engine::Dictionary SpeciesTable::record(const MoveRow& move) {
-    engine::Dictionary out{{"name", std::string(move.name)}, {"id", std::string(move.id)},
-                           {"range", move.range},              {"cost", move.cost},
-                           {"damage", move.damage},            {"hit", move.hit}};
+    engine::Dictionary out{{"name", std::string(move.name)},
+                           {"id", std::string(move.id)},
+                           {"range", move.range},
+                           {"cost", move.cost},
+                           {"damage", move.damage},
+                           {"hit", move.hit}};
     const auto real = [&out](const char* key, const std::optional<double>& value) {
         if (value) out.set(key, *value);
     };

@@ -61,8 +61,8 @@ struct SpeciesRow {
     double reach_scale;  // reach = this x the model's x scale; 0: no reach of its own
     HeightKind height;
     double height_value;
-    bool has_player;            // the sproingo has no animation player
-    double bodiless_attack;     // what play_attack answers without a body
+    bool has_player;         // the sproingo has no animation player
+    double bodiless_attack;  // what play_attack answers without a body
 };
 
 // The staging hints of a move (MoveMotion); an empty optional or text is a key the species does not set.

@@ -43,7 +43,8 @@ double trait_width(double form) {
 
 void tint_meshes(engine::Node& node, engine::Color tint, double metallic_boost) {
     node.walk([&](engine::Node& visited) {
-        if (auto* part = dynamic_cast<engine::MeshInstance3D*>(&visited)) tint_mesh(*part, tint, metallic_boost);
+        if (auto* part = dynamic_cast<engine::MeshInstance3D*>(&visited))
+            tint_mesh(*part, tint, metallic_boost);
     });
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "game/career/species.hpp"
@@ -30,10 +29,14 @@ const std::vector<SpeciesFixtureRow>& rows() {
          {"Copper"},
          {{"laundry_cycle", 2.0}, {"boo_actually", 2.4}, {"courtesy_call", 2.6}, {"settle", 1.0}}},
         {"door", {"door", "hand.R"}, {}, {"Wood", "Brass"}, {{"jab", 1.3}, {"hook", 1.3}, {"bolt", 3.5}}},
-        {"filament", {}, {}, {"Glass"}, {{"jab", 1.3}, {"hook", 1.3}, {"bolt", 1.3}, {"beam", 3.5}, {"death", 1.5}}},
+        {"filament",
+         {},
+         {},
+         {"Glass"},
+         {{"jab", 1.3}, {"hook", 1.3}, {"bolt", 1.3}, {"beam", 3.5}, {"death", 1.5}}},
         {"ghost_armor",
-         {"hips", "chest", "upper_arm.L", "forearm.L", "hand.L", "upper_arm.R", "forearm.R", "hand.R", "foot.L",
-          "foot.R"},
+         {"hips", "chest", "upper_arm.L", "forearm.L", "hand.L", "upper_arm.R", "forearm.R", "hand.R",
+          "foot.L", "foot.R"},
          {},
          {"Plate"},
          {}},
@@ -53,7 +56,10 @@ const std::vector<SpeciesFixtureRow>& rows() {
          {"Hips", "Spine", "Head", "LeftHand", "RightHand", "LeftFoot", "RightFoot"},
          {},
          {"Patch"},
-         {{"Lunge_Spin_Kick", 1.6}, {"Large_step_then_high_kick", 2.0}, {"Confused_Scratch", 2.0}, {"stride", 0.8},
+         {{"Lunge_Spin_Kick", 1.6},
+          {"Large_step_then_high_kick", 2.0},
+          {"Confused_Scratch", 2.0},
+          {"stride", 0.8},
           {"run", 0.6}}},
         {"postlurk", {}, {}, {"Matte_Box", "Emit_Slot"}, {}},
         {"purrbot",
@@ -62,11 +68,18 @@ const std::vector<SpeciesFixtureRow>& rows() {
          {"Shell"},
          {{"stride", 0.8}}},
         {"sasquatch", {}, {}, {"Fur"}, {{"banana", 1.6}, {"slam", 1.1}}, true, true},
-        {"spectre", {"hat", "arm_L", "hand_L", "arm_R", "hand_R", "scarf", "wisp_3"}, {}, {"Sheet"},
+        {"spectre",
+         {"hat", "arm_L", "hand_L", "arm_R", "hand_R", "scarf", "wisp_3"},
+         {},
+         {"Sheet"},
          {{"wispfist", 1.6}}},
         {"spirit_puppet", {"flame_core"}, {}, {"Felt"}, {}},
         {"sproingo", {}, {"Body_Shell", "Spring_Leg", "Spring_Tail"}, {"Steel", "Gold"}, {}, false, true},
-        {"traveller", {"case", "mallet_head", "mallet_shaft", "gaze_L"}, {}, {"Leather"}, {{"hook", 1.7}, {"bolt", 1.8}}},
+        {"traveller",
+         {"case", "mallet_head", "mallet_shaft", "gaze_L"},
+         {},
+         {"Leather"},
+         {{"hook", 1.7}, {"bolt", 1.8}}},
         {"vesper", {}, {}, {"Velvet"}, {{"jab", 2.2}, {"hook", 2.3}, {"bolt", 2.4}, {"beam", 2.6}}},
     };
     return table;
@@ -75,10 +88,11 @@ const std::vector<SpeciesFixtureRow>& rows() {
 // A box of vertices all following one joint, counter-clockwise seen from outside.
 void add_box(GltfBuilder::Primitive& primitive, Vector3 low, Vector3 high, int joint, bool skinned,
              const float colour[4]) {
-    const Vector3 corner[8] = {{low.x, low.y, low.z},  {high.x, low.y, low.z},  {high.x, high.y, low.z},
-                               {low.x, high.y, low.z}, {low.x, low.y, high.z},  {high.x, low.y, high.z},
+    const Vector3 corner[8] = {{low.x, low.y, low.z},    {high.x, low.y, low.z}, {high.x, high.y, low.z},
+                               {low.x, high.y, low.z},   {low.x, low.y, high.z}, {high.x, low.y, high.z},
                                {high.x, high.y, high.z}, {low.x, high.y, high.z}};
-    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
     const Vector3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
     for (int f = 0; f < 6; ++f) {
         const auto base = static_cast<uint32_t>(primitive.positions.size());
@@ -91,7 +105,8 @@ void add_box(GltfBuilder::Primitive& primitive, Vector3 low, Vector3 high, int j
             }
             if (colour != nullptr) primitive.colors.insert(primitive.colors.end(), colour, colour + 4);
         }
-        primitive.indices.insert(primitive.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        primitive.indices.insert(primitive.indices.end(),
+                                 {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 }
 
@@ -121,7 +136,8 @@ std::vector<std::pair<std::string, double>> species_clips(std::string_view speci
             clips.emplace_back(id, std::max(0.9, longest_wait(row.id, id) + 0.25));
     }
     for (const auto& [name, length] : row.clips) {
-        auto same = std::find_if(clips.begin(), clips.end(), [&name](const auto& c) { return c.first == name; });
+        auto same =
+            std::find_if(clips.begin(), clips.end(), [&name](const auto& c) { return c.first == name; });
         if (same != clips.end())
             same->second = length;
         else
@@ -174,8 +190,10 @@ bool write_species_model(const std::string& folder, std::string_view species_id,
         if (left_out(row.meshes[i])) continue;
         GltfBuilder::Primitive part;
         part.material = b.add_material(row.meshes[i] + "_mat", white);
-        add_box(part, Vector3(-0.05f * h), Vector3(0.05f * h), 0, false, row.vertex_colours ? white : nullptr);
-        const int node = b.add_node(row.meshes[i], -1, Vector3(0.0f, 0.9f * h, 0.1f * h * static_cast<float>(i)));
+        add_box(part, Vector3(-0.05f * h), Vector3(0.05f * h), 0, false,
+                row.vertex_colours ? white : nullptr);
+        const int node =
+            b.add_node(row.meshes[i], -1, Vector3(0.0f, 0.9f * h, 0.1f * h * static_cast<float>(i)));
         b.set_mesh(node, b.add_mesh(row.meshes[i] + "Mesh", {part}));
     }
 
@@ -186,7 +204,8 @@ bool write_species_model(const std::string& folder, std::string_view species_id,
             const auto end = static_cast<float>(length);
             // A small nod of the body, so that every clip moves something over its whole length.
             const float s = std::sin(0.05f), c = std::cos(0.05f);
-            b.add_channel(clip, body, "rotation", {0.0f, end / 2.0f, end}, {0, 0, 0, 1, s, 0, 0, c, 0, 0, 0, 1});
+            b.add_channel(clip, body, "rotation", {0.0f, end / 2.0f, end},
+                          {0, 0, 0, 1, s, 0, 0, c, 0, 0, 0, 1});
         }
     }
 

@@ -20,7 +20,7 @@ struct SpeciesFixtureRow {
     std::vector<std::string> meshes;     // extra mesh nodes at the model's top level
     std::vector<std::string> materials;  // the body's materials, one slice each, the first at the bottom
     std::vector<std::pair<std::string, double>> clips;  // beyond the common clips, or replacing them
-    bool player = true;                  // false: no clips at all
+    bool player = true;                                 // false: no clips at all
     bool vertex_colours = false;
 };
 
@@ -28,9 +28,9 @@ struct SpeciesFixtureRow {
 const SpeciesFixtureRow& species_fixture_row(std::string_view species_id);
 
 struct SpeciesModelOptions {
-    float authored_height = 1.8f;       // the body's height in the file, in metres
-    bool player = true;                 // false leaves every clip out (a model without a player)
-    std::vector<std::string> without;   // bones, meshes and clips of the row to leave out
+    float authored_height = 1.8f;      // the body's height in the file, in metres
+    bool player = true;                // false leaves every clip out (a model without a player)
+    std::vector<std::string> without;  // bones, meshes and clips of the row to leave out
     // The sidecar, written only when one of these is set.
     std::optional<double> sidecar_height;
     std::optional<double> sidecar_yaw;

@@ -55,8 +55,9 @@ public:
         for (Fighter* fighter : {player_, enemy_}) {
             const std::string species = fighter == player_ ? std::string(left) : std::string(right);
             const engine::Dictionary stats = vostrel::Genetics::species_base_stats(species);
-            fighter->apply_profile(traits ? vostrel::profile_from_stats(stats, 0.0, 50.0, 0, {}, {}, {}, "void_prism")
-                                          : vostrel::profile_from_stats(stats));
+            fighter->apply_profile(
+                traits ? vostrel::profile_from_stats(stats, 0.0, 50.0, 0, {}, {}, {}, "void_prism")
+                       : vostrel::profile_from_stats(stats));
             fighter->set_battle_footwork(true);
             if (fighter->has_start_idle()) fighter->start_idle(0.12);
         }
@@ -114,12 +115,14 @@ public:
         const engine::Dictionary motion = move.get("motion").as_dictionary();
         std::vector<double> contacts;
         for (const engine::Variant& at : motion.get("contacts").as_array())
-            if (at.is_number() && at.to_real() > 0.0 && at.to_real() < impact) contacts.push_back(at.to_real());
+            if (at.is_number() && at.to_real() > 0.0 && at.to_real() < impact)
+                contacts.push_back(at.to_real());
         size_t next_contact = 0;
         engine::Weak<Fighter> target(&defender);
         while (world_.tree.game_time() - start < impact) {
             frame();
-            while (next_contact < contacts.size() && world_.tree.game_time() - start >= contacts[next_contact]) {
+            while (next_contact < contacts.size() &&
+                   world_.tree.game_time() - start >= contacts[next_contact]) {
                 if (Fighter* hit = target.get()) hit->play_hit();
                 ++next_contact;
             }
@@ -130,8 +133,9 @@ public:
                            real_of(move, "evade_clearance", 0.75));
         } else {
             const std::string id = move.get("id").to_string();
-            std::string reaction = motion.get("reaction").is_string() ? motion.get("reaction").to_string()
-                                                                      : (id == "hook" || id == "beam" ? "heavy" : "stagger");
+            std::string reaction = motion.get("reaction").is_string()
+                                       ? motion.get("reaction").to_string()
+                                       : (id == "hook" || id == "beam" ? "heavy" : "stagger");
             const bool flattens = move.has("flatten");
             if (flattens) reaction = "heavy";
             defender.take_damage(real_of(move, "damage", 10.0) * DAMAGE_SHARE,
@@ -140,7 +144,8 @@ public:
             if (flattens) defender.flatten(real_of(move, "flatten", 1.0));
         }
         if (!frames_until([&] { return is_free(attacker); }, FREE_AFTER_IMPACT))
-            failures.push_back(what + ": still taken " + std::to_string(FREE_AFTER_IMPACT) + " s after its impact");
+            failures.push_back(what + ": still taken " + std::to_string(FREE_AFTER_IMPACT) +
+                               " s after its impact");
     }
 
     void fight(std::vector<std::string>& failures) {
@@ -156,7 +161,8 @@ public:
         enemy_->take_damage(1.0e6, std::nullopt, "slam", "heavy");
         player_->play_win();
         for (int i = 0; i < 3.0 / (STEP * TIME_SCALE); ++i) frame();
-        if (enemy_deaths_ != 1) failures.push_back("the enemy died " + std::to_string(enemy_deaths_) + " times");
+        if (enemy_deaths_ != 1)
+            failures.push_back("the enemy died " + std::to_string(enemy_deaths_) + " times");
         if (player_deaths_ != 0) failures.push_back("the winner died");
         player_->queue_free();
         enemy_->queue_free();
@@ -167,7 +173,8 @@ private:
     bool any_usable(const Fighter& fighter) const {
         for (const MoveRecord& move : fighter.moves()) {
             const double band_gap = BAND_CENTRES[std::clamp<int64_t>(move.get("range").to_int(), 1, 4) - 1];
-            if (std::fabs(band_gap - gap_) < 0.01 && move.get("cost").to_real() <= fighter.guts()) return true;
+            if (std::fabs(band_gap - gap_) < 0.01 && move.get("cost").to_real() <= fighter.guts())
+                return true;
         }
         return false;
     }
@@ -213,8 +220,12 @@ void run_sandbox(bool with_models) {
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }
 
-TEST(FighterSandbox, EverySpeciesFightsEveryMoveWithoutModels) { run_sandbox(false); }
+TEST(FighterSandbox, EverySpeciesFightsEveryMoveWithoutModels) {
+    run_sandbox(false);
+}
 
-TEST(FighterSandbox, EverySpeciesFightsEveryMoveWithItsFixtureModel) { run_sandbox(true); }
+TEST(FighterSandbox, EverySpeciesFightsEveryMoveWithItsFixtureModel) {
+    run_sandbox(true);
+}
 
 }  // namespace

@@ -92,7 +92,8 @@ struct World {
 // Runs a test inside a folder (paths like "assets/monsters/..." resolve there) and goes back after.
 class ScopedWorkingDir {
 public:
-    explicit ScopedWorkingDir(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    explicit ScopedWorkingDir(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
     ~ScopedWorkingDir() { std::filesystem::current_path(previous_); }
@@ -122,7 +123,8 @@ struct ModelWorld : World {
 struct LogCapture {
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
     LogCapture() {
-        engine::set_log_sink([this](engine::LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
+        engine::set_log_sink(
+            [this](engine::LogLevel level, const std::string& line) { lines.emplace_back(level, line); });
     }
     ~LogCapture() { engine::set_log_sink(nullptr); }
     LogCapture(const LogCapture&) = delete;
@@ -159,7 +161,8 @@ public:
             for (const auto& [name, length] : clips) {
                 auto clip = std::make_shared<engine::Animation>();
                 clip->set_length(length);
-                if (name == "idle" || name == "walk" || name == "stride") clip->set_loop_mode(engine::LoopMode::LINEAR);
+                if (name == "idle" || name == "walk" || name == "stride")
+                    clip->set_loop_mode(engine::LoopMode::LINEAR);
                 library->add_animation(name, clip);
             }
             auto player = std::make_unique<engine::AnimationPlayer>();

@@ -1,7 +1,5 @@
 // The fighter core: entering the scene, the profile, guts, damage with the iron heart, the impact
 // presentation and its hit stop, the brace and the defeat step.
-#include "game/fighters/monster.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "engine/core/rng.hpp"
 #include "engine/platform/window.hpp"
+#include "game/fighters/monster.hpp"
 #include "tests/game/fighters/fighter_world.hpp"
 
 namespace {
@@ -94,13 +93,15 @@ TEST(FighterProfile, AHostileProfileNeverGivesANonNumber) {
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {"all missing", engine::Dictionary{}, 200, 1.0, 16, 5},
-        {"text", engine::Dictionary{{"hp", "lots"}, {"damage", 1.2}, {"guard", 1}, {"hit", 0}, {"guts", 9}}, 200, 1.2,
-         9, 1},
-        {"not finite", engine::Dictionary{{"hp", inf}, {"damage", nan}, {"guard", 1}, {"hit", 0}, {"guts", 9}}, 200,
-         1.0, 9, 2},
-        {"hp below one", engine::Dictionary{{"hp", -40}, {"damage", 1}, {"guard", 1}, {"hit", 0}, {"guts", 9}}, 1, 1.0,
-         9, 0},
-        {"a list", engine::Dictionary{{"hp", engine::Array{1}}, {"damage", 1}, {"guard", 1}, {"hit", 0}, {"guts", nan}},
+        {"text", engine::Dictionary{{"hp", "lots"}, {"damage", 1.2}, {"guard", 1}, {"hit", 0}, {"guts", 9}},
+         200, 1.2, 9, 1},
+        {"not finite",
+         engine::Dictionary{{"hp", inf}, {"damage", nan}, {"guard", 1}, {"hit", 0}, {"guts", 9}}, 200, 1.0, 9,
+         2},
+        {"hp below one",
+         engine::Dictionary{{"hp", -40}, {"damage", 1}, {"guard", 1}, {"hit", 0}, {"guts", 9}}, 1, 1.0, 9, 0},
+        {"a list",
+         engine::Dictionary{{"hp", engine::Array{1}}, {"damage", 1}, {"guard", 1}, {"hit", 0}, {"guts", nan}},
          200, 1.0, 16, 2},
     };
     for (const Case& c : cases) {
@@ -132,7 +133,7 @@ TEST(FighterProfile, TraitsOnlyForAFinishOrAMarkedForm) {
         bool tinted;
     };
     const Case cases[] = {
-        {nullptr, 17.9, 1.0, false}, {nullptr, -18, 0.9915, false}, {"classic", 50, 1.0425, false},
+        {nullptr, 17.9, 1.0, false},  {nullptr, -18, 0.9915, false},    {"classic", 50, 1.0425, false},
         {"void_prism", 0, 1.0, true}, {"void_prism", 50, 1.0425, true},
     };
     for (const Case& c : cases) {
@@ -159,7 +160,8 @@ TEST(FighterDamage, IronHeartSavesOnceFromAnExactlyLethalHitUntilTheNextProfile)
     fighter->apply_profile(given);
     std::vector<std::string> order;
     int deaths = 0;
-    fighter->hp_changed.connect(nullptr, [&order](double now, double) { order.push_back("hp " + std::to_string(int(now))); });
+    fighter->hp_changed.connect(
+        nullptr, [&order](double now, double) { order.push_back("hp " + std::to_string(int(now))); });
     fighter->iron_heart_triggered.connect(nullptr, [&order] { order.push_back("iron heart"); });
     fighter->died.connect(nullptr, [&deaths] { ++deaths; });
 
@@ -200,8 +202,10 @@ TEST(FighterDamage, GutsLossFromTheHitOrItsGutsDamage) {
     };
     const Case cases[] = {
         {10, -1, 50, 46},  // ceil(3.5)
-        {10, 0, 50, 50},   {10, 6.5, 50, 43}, {10, 2.5, 50, 47},  // halves away from zero
-        {10, -1, 2, 0},    // never below 0
+        {10, 0, 50, 50},
+        {10, 6.5, 50, 43},
+        {10, 2.5, 50, 47},  // halves away from zero
+        {10, -1, 2, 0},     // never below 0
         {10, std::numeric_limits<double>::quiet_NaN(), 50, 46},
     };
     for (const Case& c : cases) {
@@ -216,7 +220,8 @@ TEST(FighterDamage, GutsLossFromTheHitOrItsGutsDamage) {
 }
 
 TEST(FighterDamage, ANegativeOrNonFiniteBlowNeverHeals) {
-    for (double amount : {-50.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    for (double amount :
+         {-50.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(amount);
         World world;
         Fighter* fighter = world.add(box_fighter(), "Enemy");
@@ -283,6 +288,9 @@ TEST(FighterImpact, BigAndSmallHitsKickTheCameraAndStopTimeOnARealTimeTimer) {
         EXPECT_GE(real, c.stop_seconds);
         EXPECT_LT(real, c.stop_seconds + STEP);
         EXPECT_NEAR(world.tree.game_time() - game_start, 0.05 * real, 1e-12);
+        // The chips fly, rest and go by themselves.
+        world.step(1.0);
+        EXPECT_EQ(world.count_named("Debris"), 0);
     }
 }
 
@@ -349,6 +357,17 @@ TEST(FighterFlash, FlashesOwnMaterialsAndRemembersTheirColour) {
     EXPECT_NEAR(own->albedo_color.r, 0.2f, 1e-6);
     EXPECT_NEAR(own->albedo_color.g, 0.4f, 1e-6);
     EXPECT_EQ(std::get<float>(*shader->param("flash")), 0.0f);
+}
+
+TEST(FighterHit, TheBaseHitSquashesTheBodyPartAndSpringsBack) {
+    World world;
+    BoxFighter* fighter = world.add(box_fighter(), "Enemy");
+    fighter->set_part("body", fighter->model());
+    fighter->Fighter::play_hit();
+    world.step(0.06);
+    EXPECT_NEAR(fighter->model()->scale().y, 0.88f, 0.01f);
+    world.step(0.2);
+    EXPECT_TRUE(engine::is_equal_approx(fighter->model()->scale(), Vector3(1.0f)));
 }
 
 TEST(FighterBrace, HoldsItsGroundWithoutAHitClipAndStillDiesToAFatalBlow) {

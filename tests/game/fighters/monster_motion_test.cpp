@@ -1,7 +1,5 @@
 // The fighter's motion: knock-backs by height, the return walk and the slide home, the dodge, the gait and
 // its alternates, the approach tickets, the sway and the reach and height of a body.
-#include "game/fighters/monster.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 
 #include "engine/core/tween.hpp"
 #include "engine/scene3d/animation_player.hpp"
+#include "game/fighters/monster.hpp"
+#include "game/species_visuals/battle_performance.hpp"
 #include "tests/game/fighters/fighter_world.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ Trace watch(World& world, Fighter& fighter, double seconds) {
         trace.farthest_back = std::max(trace.farthest_back, back);
         trace.highest = std::max(trace.highest, static_cast<double>(fighter.position().y));
         trace.roll_peak = std::fabs(fighter.rotation().z) > std::fabs(trace.roll_peak) ? fighter.rotation().z
-                                                                                      : trace.roll_peak;
+                                                                                       : trace.roll_peak;
         if (back > 0.01) left_home = true;
         if (back < -1e-6) trace.overshot = true;
         if (left_home && trace.first_home_step < 0.0) {
@@ -66,8 +66,8 @@ TEST(FighterKnockBack, DistancesFollowTheBodysHeight) {
         double back, apex;
     };
     const Case cases[] = {
-        {2.0, "stagger", 0.437, 0.04},  {2.0, "heavy", 0.92, 0.04}, {2.0, "launch", 1.4375, 1.15},
-        {6.8, "heavy", 0.44, 0.04},     {3.4, "stagger", 0.38, 0.04},
+        {2.0, "stagger", 0.437, 0.04}, {2.0, "heavy", 0.92, 0.04},   {2.0, "launch", 1.4375, 1.15},
+        {6.8, "heavy", 0.44, 0.04},    {3.4, "stagger", 0.38, 0.04},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.reaction);
@@ -82,8 +82,8 @@ TEST(FighterKnockBack, DistancesFollowTheBodysHeight) {
 
 TEST(FighterKnockBack, ALaunchRollsOnceLandsInDustAndWalksHomeWithoutOvershoot) {
     World world;
-    BoxFighter* fighter = world.add(box_fighter(2.0, true, {{"idle", 2.0}, {"walk", 1.0}}), "Enemy",
-                                    Vector3(3.0f, 0.0f, 0.0f));
+    BoxFighter* fighter =
+        world.add(box_fighter(2.0, true, {{"idle", 2.0}, {"walk", 1.0}}), "Enemy", Vector3(3.0f, 0.0f, 0.0f));
     fighter->square_to(Vector3(-3.0f, 0.0f, 0.0f));
     fighter->set_battle_footwork(true);
     fighter->set_walk_speed(1.2);
@@ -216,7 +216,7 @@ TEST(FighterGait, WithoutAWalkClipFootworkUsesATravelCopyOrTheBound) {
     struct Case {
         std::vector<std::pair<std::string, double>> clips;
         bool forward;
-        std::string clip;   // "" for the procedural bound
+        std::string clip;  // "" for the procedural bound
         bool reversed;
     };
     const Case cases[] = {
@@ -296,6 +296,53 @@ TEST(FighterTickets, ANewerReactionStopsTheOldReturnWalk) {
     EXPECT_EQ(fighter->position().x, 0.0f);
 }
 
+TEST(FighterKnockBack, TheHitClipSetsTheHoldInFootwork) {
+    struct Case {
+        std::vector<std::pair<std::string, double>> clips;
+        bool footwork;
+        double hold, stun;
+    };
+    const Case cases[] = {
+        {{{"idle", 2.0}, {"hit", 0.9}}, true, 0.9, 0.9},
+        {{{"idle", 2.0}, {"hit", 0.2}}, true, 0.28, 0.5},
+        {{{"idle", 2.0}}, true, 0.34, 0.5},
+        {{{"idle", 2.0}, {"hit", 0.9}}, false, 0.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hold << (c.footwork ? " footwork" : ""));
+        World world;
+        BoxFighter* fighter = world.add(box_fighter(2.0, true, c.clips), "Enemy");
+        fighter->set_battle_footwork(c.footwork);
+        fighter->take_damage(5, std::nullopt, "punch", "stagger");
+        EXPECT_EQ(fighter->hit_plays, 1);
+        EXPECT_NEAR(fighter->pose_hold(), c.hold, 1e-9);
+        EXPECT_NEAR(fighter->stunned(), c.stun, 1e-9);
+    }
+}
+
+TEST(FighterTickets, AHitCancelsTheContactPerformanceInTheSlot) {
+    for (bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal);
+        World world;
+        Fighter* fighter = world.add(box_fighter(), "Player");
+        Fighter* foe = world.add(box_fighter(), "Enemy", Vector3(3.0f, 0.0f, 0.0f));
+        auto* kick = fighter->add_child(std::make_unique<vostrel::ContactPerformance>());
+        engine::Weak<vostrel::ContactPerformance> held(kick);
+        kick->start(*fighter, *foe);
+        fighter->set_contact_performance(kick);
+        fighter->set_busy(true);
+        fighter->set_acting(true);
+        if (fatal) fighter->set_hp(1);
+        fighter->take_damage(5);
+        EXPECT_EQ(kick->phase(), vostrel::ContactPerformance::Phase::CANCELLED);
+        EXPECT_EQ(fighter->contact_performance(), nullptr);
+        EXPECT_EQ(fighter->is_busy(), fatal);  // a fallen fighter stays taken
+        EXPECT_FALSE(fighter->is_acting());
+        world.frames(1);
+        EXPECT_EQ(held.get(), nullptr);
+    }
+}
+
 TEST(FighterSway, TheSwayOwnsTheModelsSidewaysOffsetEveryFreeFrame) {
     struct Shuffler : BoxFighter {
         void animate_idle(double) override {
@@ -361,6 +408,29 @@ TEST(FighterBody, FacingTurnsTowardTheFoeExceptWhileBusy) {
     // -Z toward the point, upright.
     const Vector3 ahead = fighter->basis() * Vector3(0.0f, 0.0f, -1.0f);
     EXPECT_TRUE(engine::is_equal_approx(ahead, Vector3(0.0f, 0.0f, 1.0f)));
+}
+
+TEST(FighterSway, AHoverDriftsWithinItsBoundsTheSameWayForTheSameFighter) {
+    World world;
+    Fighter* fighter = world.add(box_fighter(), "Player");
+    engine::Node3D* body = fighter->model();
+    fighter->set_busy(true);  // no sway: the hover alone moves the body
+    double low = 1e9, high = -1e9, tilt = 0.0;
+    for (int i = 0; i < 128 * 10; ++i) {
+        world.frames(1);
+        fighter->hover(STEP, body);
+        low = std::min(low, static_cast<double>(body->position().y));
+        high = std::max(high, static_cast<double>(body->position().y));
+        tilt = std::max({tilt, std::fabs(static_cast<double>(body->rotation().x)),
+                         std::fabs(static_cast<double>(body->rotation().z))});
+        EXPECT_LE(std::fabs(body->position().x), 0.28f + 1e-5f);
+        EXPECT_LE(std::fabs(body->position().z), 0.42f + 1e-5f);
+    }
+    EXPECT_GE(low, -0.08 - 1e-6);
+    EXPECT_LE(high, 0.26 + 0.08 + 1e-6);
+    EXPECT_GT(high - low, 0.05);
+    EXPECT_LE(tilt, 0.07 + 1e-6);
+    fighter->hover(STEP, nullptr);  // nothing to move: nothing happens
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST(MoveCatalog, FourMovesThenFourPlannedSlotsWithoutLoadingAModel) {
 
 TEST(MoveCatalog, ASchoolTechniqueTakesOverEveryMoveOfItsRange) {
     const engine::Dictionary learned{
-        {"1", engine::Dictionary{{"name", "Iron Palm"}, {"range", 1}, {"cost", 9}, {"damage", 21}, {"hit", 90.0}}},
+        {"1",
+         engine::Dictionary{{"name", "Iron Palm"}, {"range", 1}, {"cost", 9}, {"damage", 21}, {"hit", 90.0}}},
         {4, engine::Dictionary{{"name", "Comet"}, {"range", 4}}},
     };
     const engine::Dictionary uses{{"jab", 12}, {"hook", 30}, {"beam", 60}};
@@ -89,8 +90,9 @@ TEST(MoveCatalog, TheFightersOverlayTakesOnlyTheFirstMoveOfTheRange) {
     vostrel::Fighter* champ = world.add(vostrel::SpeciesFactory::create("champ"), "Player");
     engine::Dictionary profile{{"hp", 200}, {"damage", 1}, {"guard", 1}, {"hit", 0}, {"guts", 8}};
     profile.set("learned",
-                engine::Dictionary{{1, engine::Dictionary{{"name", "Iron Palm"}, {"cost", 9}, {"damage", 21}, {"hit", 90}}},
-                                   {2, engine::Dictionary{{"name", "Nowhere"}}}});
+                engine::Dictionary{
+                    {1, engine::Dictionary{{"name", "Iron Palm"}, {"cost", 9}, {"damage", 21}, {"hit", 90}}},
+                    {2, engine::Dictionary{{"name", "Nowhere"}}}});
     champ->apply_profile(profile);
     EXPECT_EQ(champ->moves()[0].get("name").to_string(), "Iron Palm");
     EXPECT_EQ(champ->moves()[0].get("id").to_string(), "jab");
@@ -102,15 +104,19 @@ TEST(MoveCatalog, TheFightersOverlayTakesOnlyTheFirstMoveOfTheRange) {
 
 TEST(MoveCatalog, AMovesOwnWitherAndSharpnessAreKept) {
     // No species sets them today; a move that does keeps them in its entry.
-    const engine::Dictionary move{{"name", "Test Strike"}, {"id", "jab"}, {"range", 1}, {"cost", 10.0},
+    const engine::Dictionary move{{"name", "Test Strike"}, {"id", "jab"}, {"range", 1},   {"cost", 10.0},
                                   {"damage", 12.0},        {"hit", 88},   {"wither", 40}, {"sharpness", 2}};
     const MoveCatalogEntry entry = MoveCatalog::learned_entry(move, {}, engine::Dictionary{{"jab", 3}});
     EXPECT_EQ(entry.get("wither").to_int(), 40);
     EXPECT_EQ(entry.get("sharpness").to_int(), 2);
     EXPECT_EQ(entry.get("uses").to_int(), 3);
     // Uses of a move without an id are counted under its name.
-    const engine::Dictionary nameless{{"name", "Old Move"}, {"range", 2}, {"cost", 10.0}, {"damage", 12.0}, {"hit", 80}};
-    EXPECT_EQ(MoveCatalog::learned_entry(nameless, {}, engine::Dictionary{{"Old Move", 12}}).get("mastery").to_int(), 1);
+    const engine::Dictionary nameless{
+        {"name", "Old Move"}, {"range", 2}, {"cost", 10.0}, {"damage", 12.0}, {"hit", 80}};
+    EXPECT_EQ(MoveCatalog::learned_entry(nameless, {}, engine::Dictionary{{"Old Move", 12}})
+                  .get("mastery")
+                  .to_int(),
+              1);
 }
 
 }  // namespace

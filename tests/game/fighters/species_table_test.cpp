@@ -182,7 +182,8 @@ TEST(SpeciesTable, ARecordHoldsItsFixedKeysThenOnlyWhatTheSpeciesSets) {
     const engine::Dictionary record = SpeciesTable::record(*shoulder);
     std::vector<std::string> keys;
     for (const auto& [key, value] : record) keys.push_back(key.to_string());
-    EXPECT_EQ(keys, (std::vector<std::string>{"name", "id", "range", "cost", "damage", "hit", "contact_h", "motion"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "id", "range", "cost", "damage", "hit", "contact_h",
+                                              "motion"}));
     EXPECT_TRUE(record.get("cost").is_real());
     EXPECT_TRUE(record.get("damage").is_real());
     EXPECT_TRUE(record.get("hit").is_int());
@@ -190,8 +191,8 @@ TEST(SpeciesTable, ARecordHoldsItsFixedKeysThenOnlyWhatTheSpeciesSets) {
     const engine::Dictionary motion = record.get("motion").as_dictionary();
     keys.clear();
     for (const auto& [key, value] : motion) keys.push_back(key.to_string());
-    EXPECT_EQ(keys, (std::vector<std::string>{"reaction", "root_motion", "advance", "step_start", "camera_windup",
-                                              "camera_strike"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"reaction", "root_motion", "advance", "step_start",
+                                              "camera_windup", "camera_strike"}));
 
     const engine::Dictionary booth = SpeciesTable::record(*SpeciesTable::move("vesper", "paddycake"));
     keys.clear();
@@ -213,8 +214,10 @@ TEST(SpeciesTable, FourFightersFitTheirModelsOtherwiseThanTheRegistry) {
         std::string_view id;
         double fighter_height, registry_height;
     };
-    const Case cases[] = {
-        {"purrbot", 3.6, 1.8}, {"patchpaw", 3.55, 1.78}, {"spirit_puppet", 3.25, 3.45}, {"mossback", 2.9, 3.0}};
+    const Case cases[] = {{"purrbot", 3.6, 1.8},
+                          {"patchpaw", 3.55, 1.78},
+                          {"spirit_puppet", 3.25, 3.45},
+                          {"mossback", 2.9, 3.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(SpeciesTable::row(c.id)->fit_height, c.fighter_height);

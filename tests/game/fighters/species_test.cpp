@@ -1,6 +1,6 @@
 // The species with their models: fits by row, idles out of step, release and flight timings of the plain
 // species' projectiles, the attack ticket that drops a pending release, clip flow, materials.
-#include "game/fighters/species_fighter.hpp"
+#include "game/career/species.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
-#include "game/career/species.hpp"
 #include "game/fighters/monster_haunted_armor.hpp"
 #include "game/fighters/species_factory.hpp"
+#include "game/fighters/species_fighter.hpp"
 #include "game/kit/meshy_rig.hpp"
 #include "tests/game/fighters/fighter_world.hpp"
 #include "tests/support/gltf_fixture.hpp"
@@ -32,7 +32,8 @@ using vostrel::SpeciesFactory;
 vostrel::MoveRecord move_of(Fighter& fighter, const std::string& id) {
     for (const vostrel::MoveRecord& move : fighter.moves())
         if (move.get("id").to_string() == id) return move;
-    return vostrel::MoveRecord{{"name", "Unknown"}, {"id", id}, {"range", 1}, {"cost", 1.0}, {"damage", 1.0}, {"hit", 80}};
+    return vostrel::MoveRecord{{"name", "Unknown"}, {"id", id},      {"range", 1},
+                               {"cost", 1.0},       {"damage", 1.0}, {"hit", 80}};
 }
 
 // The direction the model's authored front (+Z) takes under the fighter.
@@ -142,8 +143,8 @@ TEST(SpeciesAttacks, AMoveOutsideTheTableTakesTheSpeciesDefaultAndLocksNothing) 
         const char* species;
         double release;
     };
-    const Case cases[] = {{"cairn", 0.4}, {"golem", 0.4}, {"champ", 0.3}, {"hare", 0.3}, {"hatter", 0.3},
-                          {"mossback", 0.4}, {"haunted_armor", 0.5}};
+    const Case cases[] = {{"cairn", 0.4},  {"golem", 0.4},    {"champ", 0.3},        {"hare", 0.3},
+                          {"hatter", 0.3}, {"mossback", 0.4}, {"haunted_armor", 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.species);
         ModelWorld world(std::string("unknown_move_") + c.species);
@@ -246,7 +247,8 @@ TEST(SpeciesAttacks, TheArmorsEmberLeavesFromItsHammerOrWhereTheHammerWouldBe) {
         engine::Node3D* ember = nullptr;
         for (int i = 0; i < 128 && ember == nullptr; ++i) {
             world.frames(1);
-            ember = dynamic_cast<engine::Node3D*>(world.arena->find_child("ArmorEmber", engine::NameMatch::EXACT, false));
+            ember = dynamic_cast<engine::Node3D*>(
+                world.arena->find_child("ArmorEmber", engine::NameMatch::EXACT, false));
         }
         ASSERT_NE(ember, nullptr);
         if (!with_hammer) {
@@ -263,7 +265,8 @@ TEST(SpeciesAttacks, TheArmorsEmberLeavesFromItsHammerOrWhereTheHammerWouldBe) {
 
 TEST(SpeciesClips, AttackClipsFreeTheBodyKoHoldsAndALoopedWinNeverFrees) {
     ModelWorld world("clip_flow");
-    for (const char* species : {"golem", "champ", "cairn"}) ASSERT_TRUE(fixture::write_species_model(world.folder, species));
+    for (const char* species : {"golem", "champ", "cairn"})
+        ASSERT_TRUE(fixture::write_species_model(world.folder, species));
     Fighter* golem = world.add(SpeciesFactory::create("golem"), "Player");
     Fighter* champ = world.add(SpeciesFactory::create("champ"), "Enemy", Vector3(5.0f, 0.0f, 0.0f));
     Fighter* cairn = world.add(SpeciesFactory::create("cairn"), "Third", Vector3(10.0f, 0.0f, 0.0f));
@@ -287,7 +290,8 @@ TEST(SpeciesClips, AttackClipsFreeTheBodyKoHoldsAndALoopedWinNeverFrees) {
 
 TEST(SpeciesMaterials, TheGolemLosesItsHelpersAndTheChampsGoldShines) {
     ModelWorld world("materials");
-    for (const char* species : {"golem", "champ"}) ASSERT_TRUE(fixture::write_species_model(world.folder, species));
+    for (const char* species : {"golem", "champ"})
+        ASSERT_TRUE(fixture::write_species_model(world.folder, species));
     Fighter* golem = world.add(SpeciesFactory::create("golem"), "Player");
     for (engine::Node* child : golem->model()->children()) EXPECT_NE(child->name().rfind("Icosphere", 0), 0u);
     Fighter* champ = world.add(SpeciesFactory::create("champ"), "Enemy");
@@ -295,7 +299,8 @@ TEST(SpeciesMaterials, TheGolemLosesItsHelpersAndTheChampsGoldShines) {
     for (engine::MeshInstance3D* mesh : Fighter::all_meshes(champ->model())) {
         if (!mesh->mesh()) continue;
         for (int s = 0; s < mesh->mesh()->surface_count(); ++s) {
-            auto own = std::dynamic_pointer_cast<engine::StandardMaterial>(mesh->surface_override_material(s));
+            auto own =
+                std::dynamic_pointer_cast<engine::StandardMaterial>(mesh->surface_override_material(s));
             ASSERT_NE(own, nullptr);
             EXPECT_TRUE(own->vertex_color_use_as_albedo);
             if (own->resource_name == "Gold_Trim") {

@@ -72,8 +72,8 @@ TEST(VisualTraits, TheFormWidensFromTheBaseScaleOnlyOnce) {
     struct Case {
         double form, width;
     };
-    const Case cases[] = {{50, 1.0425}, {-18, 0.9915}, {18, 1.0185}, {-100, 0.93}, {100, 1.08}, {250, 1.08},
-                          {17.9, 1.0},  {-17.9, 1.0}};
+    const Case cases[] = {{50, 1.0425}, {-18, 0.9915}, {18, 1.0185}, {-100, 0.93},
+                          {100, 1.08},  {250, 1.08},   {17.9, 1.0},  {-17.9, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         Model model;
