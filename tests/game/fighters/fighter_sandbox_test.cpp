@@ -114,7 +114,8 @@ public:
         }
         const engine::Dictionary motion = move.get("motion").as_dictionary();
         std::vector<double> contacts;
-        for (const engine::Variant& at : motion.get("contacts").as_array())
+        const engine::Variant listed = motion.get("contacts");
+        for (const engine::Variant& at : listed.as_array())
             if (at.is_number() && at.to_real() > 0.0 && at.to_real() < impact)
                 contacts.push_back(at.to_real());
         size_t next_contact = 0;
