@@ -105,7 +105,7 @@ Node::~Node() {
     }
     if (tree_ != nullptr) {
         for (const std::string& group : groups_) tree_->leave_group(*this, group);
-        tree_->mark_order_dirty();
+        tree_->order_left(*this);
     }
 }
 
@@ -116,22 +116,20 @@ void Node::set_name(std::string name) {
 
 void Node::make_name_unique() {
     if (parent_ == nullptr) return;
-    bool clash = false;
-    for (const auto& sibling : parent_->children_) {
-        if (sibling.get() != this && sibling->name_ == name_) {
-            clash = true;
-            break;
-        }
-    }
-    if (!clash) return;
-    // One pass: the highest number among siblings of the same base, plus one, is free.
+    // One pass over the siblings that share the base: whether one has this name, and the highest number
+    // among them, plus one, which is free.
     const NumberedName mine = split_number(name_);
+    bool clash = false;
     uint64_t highest = mine.width > 0 ? mine.number : 1;
     for (const auto& sibling : parent_->children_) {
         if (sibling.get() == this) continue;
-        const NumberedName other = split_number(sibling->name_);
-        if (other.base == mine.base) highest = std::max(highest, other.width > 0 ? other.number : uint64_t{1});
+        const std::string& other_name = sibling->name_;
+        if (other_name.compare(0, mine.base.size(), mine.base) != 0) continue;
+        if (other_name == name_) clash = true;
+        const NumberedName other = split_number(other_name);
+        if (other.base.size() == mine.base.size()) highest = std::max(highest, other.width > 0 ? other.number : uint64_t{1});
     }
+    if (!clash) return;
     std::string unique = mine.width > 0 ? fmt::format("{}{:0{}}", mine.base, highest + 1, mine.width)
                                         : fmt::format("{}{}", mine.base, highest + 1);
     name_ = std::move(unique);
@@ -171,7 +169,6 @@ bool Node::adopt(NodePtr child) {
     raw->make_name_unique();
     if (tree_ != nullptr) {
         SceneTree* tree = tree_;
-        tree->mark_order_dirty();
         tree->enter_branch(*raw);
         if (raw->tree_ == tree) tree->ready_branch(*raw);
     }
@@ -188,7 +185,6 @@ NodePtr Node::remove_child(Node* child) {
     NodePtr owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
-    if (tree_ != nullptr) tree_->mark_order_dirty();
     return owned;
 }
 
@@ -251,7 +247,7 @@ bool Node::is_in_group(std::string_view group) const {
 void Node::set_process_priority(int priority) {
     if (priority == process_priority_) return;
     process_priority_ = priority;
-    if (tree_ != nullptr) tree_->mark_order_dirty();
+    if (tree_ != nullptr) tree_->order_priority_changed(*this);
 }
 
 void Node::set_process_mode(ProcessMode mode) {

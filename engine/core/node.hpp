@@ -214,7 +214,10 @@ private:
     std::vector<std::pair<std::string, Variant>> meta_;
     detail::OwnedTask* tasks_ = nullptr;
     int process_priority_ = 0;
-    uint32_t tree_order_ = 0;  // position in the tree's last pre-order walk
+    // Its place in tree order, kept by the tree for the process lists and groups: keys grow in pre-order.
+    uint64_t order_key_ = 0;
+    bool order_pending_ = false;  // entered the tree, not placed yet
+    bool ordered_ = false;        // placed: in the tree's process lists
     ProcessMode process_mode_ = ProcessMode::INHERIT;
     ProcessMode resolved_mode_ = ProcessMode::PAUSABLE;  // never INHERIT: what INHERIT came to
     bool ready_done_ = false;

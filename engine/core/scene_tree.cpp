@@ -159,37 +159,253 @@ void SceneTree::run_hooks(FrameStage stage, double game_delta, double real_delta
 }
 
 void SceneTree::run_process(double delta) {
-    if (process_order_dirty_) rebuild_process_order();
-    // Nodes added during this stage start next frame; nodes removed or deleted meanwhile are skipped.
-    for (size_t i = 0; i < process_order_.size(); ++i) {
-        const ProcessEntry entry = process_order_[i];
-        if (object_from_id(entry.id) == nullptr || entry.node->tree_ != this) continue;
-        if (!entry.node->can_process()) continue;
-        entry.node->process(delta);
+    update_process_order();
+    // Nodes added during this stage start next frame; nodes that leave meanwhile are skipped (their entry
+    // is emptied at once). The lists themselves only change outside this stage.
+    processing_ = true;
+    const auto run = [delta](std::vector<ProcessEntry>& list, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            Node* node = list[i].node;
+            if (node != nullptr && node->can_process()) node->process(delta);
+        }
+    };
+    const auto zero = std::lower_bound(prioritized_.begin(), prioritized_.end(), 0,
+                                       [](const ProcessEntry& e, int priority) { return e.priority < priority; });
+    const size_t split = static_cast<size_t>(zero - prioritized_.begin());
+    const size_t prioritized_count = prioritized_.size();
+    run(prioritized_, 0, split);
+    run(process_order_, 0, process_order_.size());
+    run(prioritized_, split, prioritized_count);
+    processing_ = false;
+}
+
+// ---- process order ----
+// Every node in the tree has a key that grows in tree (pre-)order. A node that enters gets one between
+// its neighbours' at the next update, so adding or freeing a few nodes costs a merge of the lists, not a
+// walk of the whole tree; only when two neighbours' keys leave no room is the whole tree numbered again.
+
+namespace {
+
+// Room between keys after a full numbering, and the most a placed node takes of the room it lands in, so
+// that many nodes appended at one place fit before the tree must be numbered again.
+constexpr uint64_t ORDER_SPACING = uint64_t{1} << 32;
+constexpr uint64_t ORDER_STEP = uint64_t{1} << 16;
+
+// From the back: the nodes asked about are mostly the ones just appended.
+size_t index_among_siblings(const Node& node) {
+    const Node& parent = *node.parent();
+    for (size_t i = parent.child_count(); i-- > 0;)
+        if (parent.child(i) == &node) return i;
+    return 0;
+}
+
+// Whether a comes before b in tree pre-order (both in one tree).
+bool precedes(const Node* a, const Node* b) {
+    if (a == b) return false;
+    const auto depth = [](const Node* n) {
+        size_t d = 0;
+        for (; n->parent() != nullptr; n = n->parent()) ++d;
+        return d;
+    };
+    size_t da = depth(a);
+    size_t db = depth(b);
+    while (da > db) {
+        a = a->parent();
+        --da;
+        if (a == b) return false;  // b is an ancestor of a
+    }
+    while (db > da) {
+        b = b->parent();
+        --db;
+        if (a == b) return true;  // a is an ancestor of b
+    }
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return index_among_siblings(*a) < index_among_siblings(*b);
+}
+
+}  // namespace
+
+void SceneTree::order_entered(Node& node) {
+    if (node.order_pending_) return;
+    node.order_pending_ = true;
+    order_pending_.push_back(node.object_id());
+}
+
+void SceneTree::order_left(Node& node) {
+    node.order_pending_ = false;
+    unlist(node);
+}
+
+void SceneTree::order_priority_changed(Node& node) {
+    // Its key stays right; it moves to the list of its new priority at the next update.
+    unlist(node);
+    order_entered(node);
+}
+
+void SceneTree::unlist(Node& node) {
+    if (!node.ordered_) return;
+    node.ordered_ = false;
+    const auto at = std::lower_bound(process_order_.begin(), process_order_.end(), node.order_key_,
+                                     [](const ProcessEntry& e, uint64_t key) { return e.key < key; });
+    if (at != process_order_.end() && at->node == &node) {
+        at->node = nullptr;
+        ++order_dead_;
+        return;
+    }
+    for (ProcessEntry& entry : prioritized_) {
+        if (entry.node == &node) {
+            entry.node = nullptr;
+            ++order_dead_;
+            return;
+        }
     }
 }
 
-void SceneTree::rebuild_process_order() {
-    process_order_.clear();
-    uint32_t order = 0;
-    bool mixed_priorities = false;
-    root_->walk([&](Node& node) {
-        node.tree_order_ = order++;
-        if (node.process_priority_ != 0) mixed_priorities = true;
-        process_order_.push_back({&node, node.object_id(), node.process_priority_});
+uint64_t SceneTree::key_after(uint64_t key) const {
+    uint64_t after = UINT64_MAX;
+    const auto at = std::upper_bound(process_order_.begin(), process_order_.end(), key,
+                                     [](uint64_t k, const ProcessEntry& e) { return k < e.key; });
+    if (at != process_order_.end()) after = at->key;
+    for (const ProcessEntry& entry : prioritized_)
+        if (entry.key > key && entry.key < after) after = entry.key;
+    return after;
+}
+
+bool SceneTree::place_branch(Node& branch, uint64_t& previous_key) {
+    // Pre-order through the branch: a placed node (one that only changed priority, or its children) moves
+    // the lower bound on; an unplaced one takes a key between that bound and the next placed key. Children
+    // still entering (this runs from a hook of their parent) are placed when they have entered.
+    if (branch.tree_ != this) return true;
+    if (branch.ordered_) {
+        previous_key = branch.order_key_;
+    } else {
+        const uint64_t next = key_after(previous_key);
+        if (next - previous_key < 2) return false;
+        const uint64_t key = previous_key + std::min((next - previous_key) / 2, ORDER_STEP);
+        branch.order_key_ = key;
+        branch.ordered_ = true;
+        branch.order_pending_ = false;
+        if (branch.process_priority_ == 0)
+            placed_.push_back({&branch, key, 0});
+        else
+            prioritized_.push_back({&branch, key, branch.process_priority_});
+        previous_key = key;
+    }
+    for (size_t i = 0; i < branch.children_.size(); ++i)
+        if (!place_branch(*branch.children_[i], previous_key)) return false;
+    return true;
+}
+
+void SceneTree::update_process_order() {
+    if (!order_valid_) {
+        renumber_process_order();
+        return;
+    }
+    if (order_pending_.empty()) {
+        if (order_dead_ > process_order_.size() / 4 + 16) {
+            const auto dead = [](const ProcessEntry& e) { return e.node == nullptr; };
+            process_order_.erase(std::remove_if(process_order_.begin(), process_order_.end(), dead),
+                                 process_order_.end());
+            prioritized_.erase(std::remove_if(prioritized_.begin(), prioritized_.end(), dead), prioritized_.end());
+            order_dead_ = 0;
+        }
+        return;
+    }
+    // The tops of the branches that entered (or changed priority). Each is placed after the node before it
+    // in tree order, which must be placed first: mostly it is (it is older, or entered earlier).
+    std::vector<Node*> tops;
+    for (ObjectId id : order_pending_) {
+        auto* node = static_cast<Node*>(object_from_id(id));
+        if (node == nullptr || !node->order_pending_ || node->tree_ != this) continue;
+        if (node->parent_ != nullptr && node->parent_->order_pending_) continue;
+        tops.push_back(node);
+    }
+    order_pending_.clear();
+    placed_.clear();
+    std::vector<Node*> stack;
+    for (Node* first : tops) {
+        stack.push_back(first);
+        while (!stack.empty()) {
+            Node* top = stack.back();
+            if (!top->order_pending_) {  // placed already, as what came before another top
+                stack.pop_back();
+                continue;
+            }
+            uint64_t previous_key = 0;
+            if (Node* parent = top->parent_) {
+                const size_t index = index_among_siblings(*top);
+                Node* before = index == 0 ? parent : parent->children_[index - 1].get();
+                while (index != 0 && !before->children_.empty()) before = before->children_.back().get();
+                if (!before->ordered_) {
+                    // Before it comes a node of a branch not placed yet: that branch first.
+                    while (before->parent_ != nullptr && before->parent_->order_pending_) before = before->parent_;
+                    if (!before->order_pending_ || stack.size() > tops.size()) {
+                        renumber_process_order();  // never while every node is placed or pending
+                        return;
+                    }
+                    stack.push_back(before);
+                    continue;
+                }
+                previous_key = before->order_key_;
+            }
+            stack.pop_back();
+            if (!place_branch(*top, previous_key)) {
+                renumber_process_order();  // no room left between two keys
+                return;
+            }
+        }
+    }
+    // place_branch appends in key order within a branch, but branches may come in any order.
+    std::sort(placed_.begin(), placed_.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.key < b.key; });
+    // The placed nodes come in key order: merge them in, dropping the entries of nodes that left.
+    merged_.resize(process_order_.size() + placed_.size());
+    ProcessEntry* out = merged_.data();
+    const ProcessEntry* in_placed = placed_.data();
+    const ProcessEntry* placed_end = in_placed + placed_.size();
+    for (const ProcessEntry& entry : process_order_) {
+        if (entry.node == nullptr) continue;
+        while (in_placed != placed_end && in_placed->key < entry.key) *out++ = *in_placed++;
+        *out++ = entry;
+    }
+    while (in_placed != placed_end) *out++ = *in_placed++;
+    merged_.resize(static_cast<size_t>(out - merged_.data()));
+    process_order_.swap(merged_);
+    placed_.clear();
+    prioritized_.erase(std::remove_if(prioritized_.begin(), prioritized_.end(),
+                                      [](const ProcessEntry& e) { return e.node == nullptr; }),
+                       prioritized_.end());
+    std::sort(prioritized_.begin(), prioritized_.end(), [](const ProcessEntry& a, const ProcessEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.key < b.key;
     });
-    if (mixed_priorities) {
-        std::stable_sort(process_order_.begin(), process_order_.end(),
-                         [](const ProcessEntry& a, const ProcessEntry& b) { return a.priority < b.priority; });
-    }
-    process_order_dirty_ = false;
-    group_order_dirty_ = false;
+    order_dead_ = 0;
 }
 
-void SceneTree::number_tree_order() {
-    uint32_t order = 0;
-    root_->walk([&](Node& node) { node.tree_order_ = order++; });
-    group_order_dirty_ = false;
+void SceneTree::renumber_process_order() {
+    process_order_.clear();
+    prioritized_.clear();
+    placed_.clear();
+    order_pending_.clear();
+    uint64_t key = 0;
+    const auto number = [this, &key](Node& node, const auto& self) -> void {
+        if (node.tree_ != this) return;  // still entering: placed once it has
+        key += ORDER_SPACING;
+        node.order_key_ = key;
+        node.ordered_ = true;
+        node.order_pending_ = false;
+        if (node.process_priority_ == 0)
+            process_order_.push_back({&node, key, 0});
+        else
+            prioritized_.push_back({&node, key, node.process_priority_});
+        for (size_t i = 0; i < node.children_.size(); ++i) self(*node.children_[i], self);
+    };
+    number(*root_, number);
+    std::stable_sort(prioritized_.begin(), prioritized_.end(),
+                     [](const ProcessEntry& a, const ProcessEntry& b) { return a.priority < b.priority; });
+    order_dead_ = 0;
+    order_valid_ = true;
 }
 
 // ---- timers ----
@@ -424,6 +640,7 @@ void SceneTree::free_node(Node& node) {
 
 void SceneTree::enter_branch(Node& node) {
     node.tree_ = this;
+    order_entered(node);
     node.resolve_process_mode(false);
     for (const std::string& group : node.groups_) join_group(node, group);
     node.enter_tree();
@@ -454,12 +671,11 @@ void SceneTree::exit_branch(Node& node) {
     node.exit_tree();
     for (const std::string& group : node.groups_) leave_group(node, group);
     node.tree_ = nullptr;
-    mark_order_dirty();
+    order_left(node);
 }
 
 void SceneTree::join_group(Node& node, const std::string& group) {
     groups_[group].push_back(&node);
-    group_order_dirty_ = true;
 }
 
 void SceneTree::leave_group(Node& node, const std::string& group) {
@@ -474,8 +690,13 @@ std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) {
     auto it = groups_.find(std::string(group));
     if (it == groups_.end()) return {};
     std::vector<Node*> members = it->second;
-    if (group_order_dirty_) number_tree_order();
-    std::sort(members.begin(), members.end(), [](const Node* a, const Node* b) { return a->tree_order_ < b->tree_order_; });
+    // Outside the process stage the keys are brought up to date; inside it, nodes that entered during the
+    // stage have none yet.
+    if (!processing_) update_process_order();
+    if (order_pending_.empty())
+        std::sort(members.begin(), members.end(), [](const Node* a, const Node* b) { return a->order_key_ < b->order_key_; });
+    else
+        std::sort(members.begin(), members.end(), precedes);
     return members;
 }
 

@@ -121,9 +121,10 @@ private:
     friend class Timer;
     friend struct TaskScheduling;
 
+    // A node's place in the process lists; node is nullptr once it left (the entry is dropped later).
     struct ProcessEntry {
         Node* node;
-        ObjectId id;
+        uint64_t key;
         int priority;
     };
     // A task's timed wait, counted down by the frames its owner runs in.
@@ -184,7 +185,10 @@ private:
     void exit_branch(Node& node);
     void join_group(Node& node, const std::string& group);
     void leave_group(Node& node, const std::string& group);
-    void mark_order_dirty() { process_order_dirty_ = group_order_dirty_ = true; }
+    // The process lists follow the tree as nodes enter, leave and change priority.
+    void order_entered(Node& node);
+    void order_left(Node& node);
+    void order_priority_changed(Node& node);
     void queue_free(Node& node);
     void queue_deferred(ObjectId owner, std::function<void()> fn);
     TimerHandle make_timer(ObjectId owner, double seconds, bool repeating, bool real_time);
@@ -209,8 +213,11 @@ private:
     void run_scene_change();
     void free_node(Node& node);
     void sweep_timers();
-    void rebuild_process_order();
-    void number_tree_order();
+    void update_process_order();
+    bool place_branch(Node& branch, uint64_t& previous_key);
+    uint64_t key_after(uint64_t key) const;
+    void renumber_process_order();
+    void unlist(Node& node);
 
     NodePtr root_;
     ObjectId current_scene_ = NO_OBJECT;
@@ -230,9 +237,15 @@ private:
     bool quit_requested_ = false;
     int exit_code_ = 0;
 
+    // Nodes of priority 0 by tree order, and the (few) others by priority, then tree order.
     std::vector<ProcessEntry> process_order_;
-    bool process_order_dirty_ = true;
-    bool group_order_dirty_ = true;
+    std::vector<ProcessEntry> prioritized_;
+    std::vector<ProcessEntry> merged_;           // scratch of update_process_order
+    std::vector<ProcessEntry> placed_;           // scratch: newly placed nodes of priority 0
+    std::vector<ObjectId> order_pending_;        // entered since the last update, in the order they came
+    size_t order_dead_ = 0;                      // entries whose node left
+    bool order_valid_ = false;                   // keys were given since the tree was made
+    bool processing_ = false;                    // the process stage walks the lists
     std::unordered_map<std::string, std::vector<Node*>> groups_;
 
     std::vector<TimedWait> waits_;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/node.hpp"
+#include "engine/core/rng.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/task.hpp"
 #include "engine/core/timer.hpp"
@@ -62,6 +64,134 @@ TEST(SceneTree, ProcessRunsByPriorityThenTreeOrder) {
     c->set_process_priority(20);
     tree.step(FRAME);
     EXPECT_EQ(log, (std::vector<std::string>{"A2", "C1", "A", "A1", "B", "C"}));
+}
+
+// ---- process order under churn ----
+
+// Records itself in the frame's log when it processes.
+class Probe : public Node {
+public:
+    Probe(std::vector<const Node*>& log, int priority) : Node("Probe"), log_(log) { set_process_priority(priority); }
+
+protected:
+    void process(double) override { log_.push_back(this); }
+
+private:
+    std::vector<const Node*>& log_;
+};
+
+// The order process must follow: by priority, then tree pre-order.
+std::vector<const Node*> expected_process_order(SceneTree& tree) {
+    std::vector<const Node*> order;
+    tree.root()->walk([&](Node& node) {
+        if (dynamic_cast<Probe*>(&node) != nullptr) order.push_back(&node);
+    });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Node* a, const Node* b) { return a->process_priority() < b->process_priority(); });
+    return order;
+}
+
+std::vector<Node*> expected_group(SceneTree& tree, const std::string& group) {
+    std::vector<Node*> members;
+    tree.root()->walk([&](Node& node) {
+        if (node.is_in_group(group)) members.push_back(&node);
+    });
+    return members;
+}
+
+// Adds, frees, drops, moves and reprioritises nodes at random between frames; every frame processes the
+// nodes by priority, then tree order, and groups list their members in tree order.
+TEST(SceneTree, ProcessOrderAndGroupsFollowEveryChangeToTheTree) {
+    std::vector<const Node*> log;
+    SceneTree tree;
+    engine::Rng rng(7);
+    std::vector<engine::Weak<Node>> nodes;
+    const auto random_priority = [&] { return rng.randi_range(0, 5) == 0 ? static_cast<int>(rng.randi_range(-3, 3)) : 0; };
+    const auto make = [&] {
+        auto probe = std::make_unique<Probe>(log, random_priority());
+        if (rng.randi_range(0, 2) == 0) probe->add_to_group("g");
+        return probe;
+    };
+    const auto random_live = [&]() -> Node* {
+        for (int tries = 0; tries < 8 && !nodes.empty(); ++tries) {
+            const size_t at = static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(nodes.size()) - 1));
+            if (Node* node = nodes[at].get(); node != nullptr && node->is_inside_tree()) return node;
+        }
+        return tree.root();
+    };
+    const auto add = [&](Node* parent, std::unique_ptr<Node> node) {
+        Node* added = parent->add_child(std::move(node));
+        added->walk([&](Node& n) { nodes.push_back(engine::Weak<Node>(&n)); });
+        return added;
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        const int changes = static_cast<int>(rng.randi_range(0, 6));
+        for (int c = 0; c < changes; ++c) {
+            Node* node = random_live();
+            switch (rng.randi_range(0, 7)) {
+                case 0:
+                case 1: add(node, make()); break;
+                case 2: {  // a branch made before it enters
+                    auto branch = make();
+                    branch->add_child(make());
+                    branch->add_child(make())->add_child(make());
+                    add(node, std::move(branch));
+                    break;
+                }
+                case 3:
+                    if (node != tree.root()) node->queue_free();
+                    break;
+                case 4:
+                    if (node != tree.root()) node->parent()->remove_child(node);  // dropped at once
+                    break;
+                case 5: {  // moved under a node outside its own branch
+                    Node* target = random_live();
+                    if (node == tree.root() || node == target || node->is_ancestor_of(target)) break;
+                    engine::NodePtr moved = node->parent()->remove_child(node);
+                    target->add_child(std::move(moved));
+                    break;
+                }
+                case 6: node->set_process_priority(random_priority()); break;
+                case 7:
+                    if (frame % 40 == 0)
+                        for (int i = 0; i < 100; ++i) add(node, make());
+                    break;
+            }
+        }
+        const std::vector<const Node*> want = expected_process_order(tree);
+        log.clear();
+        tree.step(FRAME);
+        ASSERT_EQ(log, want) << "frame " << frame;
+        ASSERT_EQ(tree.nodes_in_group("g"), expected_group(tree, "g")) << "frame " << frame;
+        if (nodes.size() > 4000)
+            nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const engine::Weak<Node>& w) { return w.get() == nullptr; }),
+                        nodes.end());
+    }
+}
+
+// A long run that spawns at one place (projectiles under one stage) uses up the room between two nodes'
+// places in the order; the tree numbers itself again and the order holds.
+TEST(SceneTree, ProcessOrderHoldsAfterLongSpawningAtOnePlace) {
+    std::vector<const Node*> log;
+    SceneTree tree;
+    tree.root()->add_child(std::make_unique<Probe>(log, 0));
+    Node* stage = tree.root()->add_child(std::make_unique<Probe>(log, 0));
+    tree.root()->add_child(std::make_unique<Probe>(log, 0));
+    std::vector<Node*> flying;
+    for (int frame = 0; frame < 800; ++frame) {
+        for (int i = 0; i < 100; ++i) flying.push_back(stage->add_child(std::make_unique<Probe>(log, 0)));
+        while (flying.size() > 200) {
+            flying.front()->queue_free();
+            flying.erase(flying.begin());
+        }
+        const bool check = frame % 100 == 99;
+        const std::vector<const Node*> want = check ? expected_process_order(tree) : std::vector<const Node*>();
+        log.clear();
+        tree.step(FRAME);
+        if (check) {
+            ASSERT_EQ(log, want) << "frame " << frame;
+        }
+    }
 }
 
 TEST(SceneTree, NodesAddedDuringProcessStartNextFrame) {
