@@ -192,9 +192,11 @@ TEST_F(HostilePeers, OnlyWholeMessagesOrAnAnsweredPingKeepALinkOpen) {
     connect_honest();  // sends nothing: it only answers the server's pings
     int pinger = 0;
     int talker = 0;
+    // Timed from before the peers connect: the server's clock for them starts at their
+    // handshake, which a loaded machine may finish before open_raw returns.
+    const double started = now_seconds();
     auto pings = open_raw(&pinger);  // frames all the time, but never a message nor a pong
     auto talks = open_raw(&talker);  // a whole message now and then, and no pong either
-    const double started = now_seconds();
     double closed_after = -1;
     for (int tick = 0; now_seconds() - started < 1.6 && tick < 100000; ++tick) {
         if (tick % 20 == 0) pings->send_now(frame(OPCODE_PING, true, ""));
