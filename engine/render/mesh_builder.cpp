@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 struct VertexKey {
-    float v[5];
+    float v[12];
     bool operator==(const VertexKey& o) const { return std::memcmp(v, o.v, sizeof(v)) == 0; }
 };
 
@@ -30,7 +30,7 @@ struct VertexKeyHash {
 
 struct PositionHash {
     size_t operator()(const Vector3& p) const {
-        VertexKey k{{p.x, p.y, p.z, 0, 0}};
+        VertexKey k{{p.x, p.y, p.z, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
         return VertexKeyHash()(k);
     }
 };
@@ -118,7 +118,7 @@ void MeshBuilder::append(const Surface& source, const Transform3D& transform) {
     }
 }
 
-void MeshBuilder::index() {
+void MeshBuilder::index(VertexMerge merge) {
     Surface& s = surface_;
     const size_t n = s.positions.size();
     std::vector<uint32_t> old_indices = s.indices;
@@ -135,7 +135,14 @@ void MeshBuilder::index() {
     for (size_t i = 0; i < n; ++i) {
         const Vector3& p = s.positions[i];
         const Vector2 uv = s.uvs.empty() ? Vector2(0) : s.uvs[i];
-        VertexKey key{{canonical(p.x), canonical(p.y), canonical(p.z), canonical(uv.x), canonical(uv.y)}};
+        VertexKey key{{canonical(p.x), canonical(p.y), canonical(p.z), canonical(uv.x), canonical(uv.y), 0, 0, 0,
+                       0, 0, 0, 0}};
+        if (merge == VertexMerge::ALL_ATTRIBUTES) {
+            const Vector3 nm = s.normals.empty() ? Vector3(0) : s.normals[i];
+            const Color c = s.colors.empty() ? Color{0, 0, 0, 0} : s.colors[i];
+            const float rest[7] = {nm.x, nm.y, nm.z, c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 7; ++k) key.v[5 + k] = canonical(rest[k]);
+        }
         auto [it, inserted] = seen.emplace(key, static_cast<uint32_t>(merged.positions.size()));
         if (inserted) {
             merged.positions.push_back(p);

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// Which vertices index() takes for one: those at the same position and UV (seams of a smooth surface
+// close up), or only those equal in every attribute (hard edges keep their own normals).
+enum class VertexMerge { POSITION_UV, ALL_ATTRIBUTES };
+
 class MeshBuilder {
 public:
     void begin(PrimitiveType primitive = PrimitiveType::TRIANGLES);
@@ -21,8 +25,8 @@ public:
     // Adds a surface's vertices (and indices) moved by transform; normals turn with it.
     void append(const Surface& surface, const Transform3D& transform = Transform3D());
 
-    // Merges vertices with the same position and UV into one, and makes the surface indexed.
-    void index();
+    // Merges equal vertices (by `merge`) into one, and makes the surface indexed.
+    void index(VertexMerge merge = VertexMerge::POSITION_UV);
     // Smooth normals: each vertex gets the normalised sum of the unit normals of every face that touches
     // its position (seams included); degenerate faces add nothing. Front faces wind clockwise.
     void generate_normals();

@@ -85,6 +85,11 @@ public:
     bool has_meta(std::string_view key) const { return meta_.has(std::string(key)); }
     void remove_meta(std::string_view key) { meta_.erase(std::string(key)); }
 
+    // An untouched copy of the clip kept beside it, for code that edits the clip in place (pinning its
+    // root travel) but still needs the original; null until set. duplicate() shares the same copy.
+    const std::shared_ptr<const Animation>& source_copy() const { return source_copy_; }
+    void set_source_copy(std::shared_ptr<const Animation> copy) { source_copy_ = std::move(copy); }
+
     // Rises with every edit, so that players cache what a clip's paths resolve to.
     uint64_t revision() const { return revision_; }
 
@@ -108,6 +113,7 @@ private:
     double length_ = 1.0;
     LoopMode loop_mode_ = LoopMode::NONE;
     Dictionary meta_;
+    std::shared_ptr<const Animation> source_copy_;
     uint64_t revision_ = 1;
 };
 

@@ -44,6 +44,35 @@ TEST(MeshBuilder, IndexMergesEqualPositionAndUvOnly) {
     EXPECT_EQ(b.commit().vertex_count(), 2u);
 }
 
+TEST(MeshBuilder, IndexOfAllAttributesKeepsHardEdgesApart) {
+    // One corner of a box: the same position and UV with three face normals, one of them given twice,
+    // and a colour that differs on the last copy.
+    const Vector3 normals[4] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    for (VertexMerge merge : {VertexMerge::POSITION_UV, VertexMerge::ALL_ATTRIBUTES}) {
+        MeshBuilder b;
+        b.begin();
+        for (const Vector3& n : normals) {
+            b.set_normal(n);
+            b.add_vertex(Vector3(1, 1, 1));
+        }
+        b.set_normal(normals[0]);
+        b.set_color(Color(1, 0, 0, 1));
+        b.add_vertex(Vector3(1, 1, 1));
+        b.add_vertex(Vector3(0, 0, 0));
+        b.index(merge);
+        const Surface s = b.commit();
+        ASSERT_EQ(s.index_count(), 6u);
+        if (merge == VertexMerge::POSITION_UV) {
+            EXPECT_EQ(s.vertex_count(), 2u);
+            continue;
+        }
+        EXPECT_EQ(s.vertex_count(), 5u);   // the repeated +X normal of the same colour merges
+        EXPECT_EQ(s.indices[3], s.indices[0]);
+        EXPECT_NE(s.indices[4], s.indices[0]);
+        EXPECT_EQ(s.normals[s.indices[1]], Vector3(0, 1, 0));
+    }
+}
+
 TEST(MeshBuilder, SmoothNormalsSumFacesAcrossSeamsAndIgnoreDegenerateOnes) {
     MeshBuilder b;
     b.begin();

@@ -135,6 +135,19 @@ TEST(Animation, DuplicateIsDeepAndKeepsMetadata) {
     EXPECT_GT(copy->revision(), clip->revision());
 }
 
+TEST(Animation, SourceCopyOutlivesEditsAndIsSharedByDuplicates) {
+    auto clip = std::make_shared<Animation>();
+    const int pos = clip->add_track(TrackType::POSITION, "Skeleton3D:Hips");
+    clip->insert_key(pos, 0.0, Vector3(1, 0, 0));
+    EXPECT_EQ(clip->source_copy(), nullptr);
+    clip->set_source_copy(clip->duplicate());
+    clip->set_key_value(pos, 0, Vector3(0, 0, 0));   // pinned in place, as calibration does
+    ASSERT_NE(clip->source_copy(), nullptr);
+    EXPECT_EQ(clip->source_copy()->sample_position(pos, 0.0), Vector3(1, 0, 0));
+    auto copy = clip->duplicate();
+    EXPECT_EQ(copy->source_copy(), clip->source_copy());
+}
+
 TEST(AnimationLibrary, ListsNamesInByteOrderAndSharesClipsUnderTwoNames) {
     AnimationLibrary library;
     auto walk = std::make_shared<Animation>();
