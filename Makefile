@@ -12,8 +12,12 @@ GAME = $(BUILD)/game/vostrel
 # UndefinedBehaviorSanitizer in a folder of their own, tests only. SAN_TESTS= (empty) takes every folder.
 SAN_BUILD ?= build-asan
 SAN_TESTS ?= engine/core;game/career;engine/net
+# The fuzz targets (fuzz/) are built in the same folder; make test runs each for a short while from the
+# committed corpus (ctest's fuzz.* tests), make fuzz for FUZZ_SECONDS each, FUZZ_JOBS at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: deps configure build test sanitize play run-game clean
+.PHONY: deps configure build test sanitize sanitize-build fuzz play run-game clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -30,11 +34,17 @@ test: build
 	@cat $(BUILD)/test_output/web_figures.txt 2>/dev/null || true
 	@$(MAKE) --no-print-directory sanitize
 
-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	    -DVOSTREL_SANITIZE=address,undefined "-DVOSTREL_TEST_MODULES=$(SAN_TESTS)" -DVOSTREL_BUILD_BENCHMARKS=OFF
-	cmake --build $(SAN_BUILD) --target vostrel_tests -j $(JOBS)
+sanitize: sanitize-build
 	cd $(SAN_BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+sanitize-build: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	    -DVOSTREL_SANITIZE=address,undefined -DVOSTREL_FUZZ=ON "-DVOSTREL_TEST_MODULES=$(SAN_TESTS)" \
+	    -DVOSTREL_BUILD_BENCHMARKS=OFF
+	cmake --build $(SAN_BUILD) --target vostrel_tests vostrel_fuzzers -j $(JOBS)
+
+fuzz: sanitize-build
+	bash fuzz/run.sh fuzz $(SAN_BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 play: build
 	@$(MAKE) --no-print-directory run-game

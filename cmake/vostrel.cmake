@@ -12,6 +12,10 @@ function(vostrel_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     vostrel_warnings(${name})
+    # Not on tests: clang 14's coverage tables fail to assemble for some coroutine-heavy test files.
+    if(VOSTREL_FUZZ)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()
 
 # vostrel_test(name SOURCES a_test.cpp ... DEPS libs...): one GoogleTest executable, each test case

@@ -1,4 +1,4 @@
-// tinygltf's implementation, for builds whose system has no tinygltf library (the web build). The stb
+// tinygltf's implementation, for builds that compile it themselves (the web build, a sanitized one). The stb
 // implementations it calls come from engine_render.
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
