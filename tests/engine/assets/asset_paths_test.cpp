@@ -13,12 +13,14 @@ namespace engine {
 namespace {
 
 // Three search folders (a developer's $VOSTREL_ASSETS, the source tree's and the generated one) under a
-// fresh folder; the compiled-in folders are put back after each test.
+// fresh folder of the test; the compiled-in folders are put back after each test.
 class AssetPaths : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = asset_folders();
-        const std::string base = fixture::fresh_folder("asset_paths");
+        // A folder per test: CTest runs the tests of this file side by side.
+        const std::string base = fixture::fresh_folder(
+            std::string("asset_paths/") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         mine_ = base + "/mine", source_ = base + "/source", generated_ = base + "/generated";
         for (const std::string& f : {mine_, source_, generated_}) ASSERT_TRUE(make_dirs(f + "/monsters"));
         set_asset_folders(AssetFolders{source_, generated_});
