@@ -99,6 +99,9 @@ std::string ConfigFile::to_text() const {
         out += '[' + section.name + "]\n";
         write_values(section);
     }
+    // A first key that itself begins with the bytes of a byte-order mark would lose them to the reader,
+    // which drops one mark: give it one to drop.
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\xEF\xBB\xBF");
     return out;
 }
 

@@ -192,4 +192,15 @@ TEST_F(ConfigFileTest, ParsesHandWrittenTextAndEditsInPlace) {
     EXPECT_EQ(file.to_text(), "loose=true\n\n[a]\nx=2.0\nz=[1, 2]\n");
 }
 
+TEST_F(ConfigFileTest, AFirstKeyThatStartsWithAByteOrderMarkReadsBackTheSame) {
+    // Two marks: the reader drops one, and the key keeps the other.
+    ConfigFile file;
+    ASSERT_TRUE(file.parse("\xEF\xBB\xBF\xEF\xBB\xBFso\xFF=\"main\"\n"));
+    ASSERT_EQ(file.keys(""), (std::vector<std::string>{"\xEF\xBB\xBFso\xFF"}));
+    ConfigFile again;
+    ASSERT_TRUE(again.parse(file.to_text()));
+    EXPECT_EQ(again.keys(""), file.keys(""));
+    EXPECT_EQ(again.to_text(), file.to_text());
+}
+
 }  // namespace
