@@ -102,6 +102,12 @@ std::string using_value(const Variant& value) {
     return "using " + engine::to_text(value);
 }
 
+// The life span that takes the place of a damaged or migrated one: the given one, with room above the age,
+// and never beyond the cap, which the next load would take for damage.
+int64_t safe_lifespan(int64_t centre, int64_t age) {
+    return std::min(LIFE_DAYS_CAP, std::max(centre, age + MIGRATION_OLD_AGE_ROOM));
+}
+
 // A day number near today, or -1 for none.
 bool plausible_day(int64_t day, int64_t today) {
     return day == -1 || (day >= today - PLAUSIBLE_SPAN_DAYS && day <= today + PLAUSIBLE_SPAN_DAYS);
@@ -351,7 +357,7 @@ void GameState::apply_loaded(const engine::ConfigFile& file, int64_t version,
         if (key == "clock_day") return today;  // no ageing for time the file cannot tell
         if (key == "age_weeks") return int64_t{0};
         if (key == "lifespan_weeks")
-            return std::max(lifespan_centre(species), age_weeks + MIGRATION_OLD_AGE_ROOM);
+            return safe_lifespan(lifespan_centre(species), age_weeks);
         if (key == "lifespan_base_days") return lifespan_centre(species);
         if (key == "fame") return default_fame(battles_won, rank);
         if (key == "nature") return species_nature(species);
@@ -450,7 +456,7 @@ void GameState::apply_loaded(const engine::ConfigFile& file, int64_t version,
         // Probably an immortal whose kind was damaged: as a mortal it must not be old past its life span.
         repairs.push_back(repair_line("immortal_kind", stored("immortal_kind"), "using \"\" (mortal)"));
         immortal_kind.clear();
-        lifespan_weeks = std::max(lifespan_weeks, age_weeks + MIGRATION_OLD_AGE_ROOM);
+        lifespan_weeks = safe_lifespan(lifespan_weeks, age_weeks);
     }
 
     // The flags, discipline and clock; the belt flags follow the rank and the pasture just read.
@@ -536,8 +542,7 @@ void GameState::repair_record(Dictionary& record, const std::string& where, bool
             if (key == "age_weeks") {
                 used = int64_t{0};
             } else if (key == "lifespan_weeks") {
-                used =
-                    std::max(lifespan_centre(record_species), whole_of("age_weeks") + MIGRATION_OLD_AGE_ROOM);
+                used = safe_lifespan(lifespan_centre(record_species), whole_of("age_weeks"));
             } else if (key == "lifespan_base_days") {
                 used = lifespan_centre(record_species);
             } else if (key == "fame") {
@@ -561,14 +566,14 @@ void GameState::migrate(const engine::ConfigFile& file, int64_t version) {
         const int64_t nat = roll_natural_lifespan(species);
         lifespan_base_days = nat;
         lifespan_bonus_days = std::clamp<int64_t>(lifespan_bonus_days, 0, nat);
-        lifespan_weeks = std::max(nat + lifespan_bonus_days, age_weeks + MIGRATION_OLD_AGE_ROOM);
+        lifespan_weeks = safe_lifespan(nat + lifespan_bonus_days, age_weeks);
         pending_farewell = false;
     }
     // Version 1: the long life of the first saves.
     if (version < 2) {
         const std::string backup = save_path_ + std::string(BACKUP_LONG_LIFE);
         if (!engine::file_exists(backup)) copy_file_bytes(save_path_, backup);
-        lifespan_weeks = std::max(MIGRATION_LONG_LIFE_DAYS, age_weeks + MIGRATION_OLD_AGE_ROOM);
+        lifespan_weeks = safe_lifespan(MIGRATION_LONG_LIFE_DAYS, age_weeks);
         pending_farewell = false;
         pending_stage.clear();
         save_game();

@@ -798,6 +798,9 @@ TEST_F(CareerTest, MigratedLifeSpansKeepRoomForOldMonsters) {
         {"a negative bonus counts as none", 3, 100, -20, 1825, 0},
         {"version 1 gives the long life", 1, 500, 50, 4320, 50},
         {"version 1 still keeps 270 days", 1, 4200, 0, 4470, 0},
+        // Never beyond the cap, which the next load would take for damage.
+        {"the room stops at the cap", 4, vostrel::LIFE_DAYS_CAP - 100, 0, vostrel::LIFE_DAYS_CAP, 0},
+        {"version 1 stops at the cap too", 1, vostrel::LIFE_DAYS_CAP, 0, vostrel::LIFE_DAYS_CAP, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
