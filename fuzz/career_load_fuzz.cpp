@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/core/clock.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/env.hpp"
@@ -54,6 +56,9 @@ bool holds_damage(const engine::ConfigFile& file) {
 }
 
 void require_sane(const vostrel::GameState& state) {
+    const std::string shown = fmt::format("species \"{}\" money {} belt {} age {} life span {}", state.species,
+                                          state.money, state.rank, state.age_weeks, state.lifespan_weeks);
+    fuzz::note(shown);
     fuzz::require(state.money >= 0 && state.money <= vostrel::MONEY_CAP, "money out of range");
     fuzz::require(state.rank >= 0 && state.rank <= 5, "belt out of range");
     fuzz::require(state.age_weeks >= 0 && state.age_weeks <= vostrel::LIFE_DAYS_CAP + vostrel::PLAUSIBLE_SPAN_DAYS,

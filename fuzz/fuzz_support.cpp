@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "engine/core/log.hpp"
 
@@ -50,9 +51,15 @@ void silence_log() {
     engine::set_log_sink([](engine::LogLevel, const std::string&) {});
 }
 
+namespace {
+std::string noted;
+}  // namespace
+
+void note(std::string text) { noted = std::move(text); }
+
 void require(bool condition, const char* what) {
     if (condition) return;
-    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::fprintf(stderr, "fuzz invariant broken: %s (%s)\n", what, noted.c_str());
     std::abort();
 }
 

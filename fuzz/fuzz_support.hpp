@@ -23,7 +23,9 @@ void write_scratch_file(const std::string& path, std::string_view bytes);
 // The log drops every line from here on.
 void silence_log();
 
-// Aborts with the message when the condition is false.
+// What a broken invariant reports besides its own message (the values it looked at); kept until replaced.
+void note(std::string text);
+// Aborts with the message (and the note) when the condition is false.
 void require(bool condition, const char* what);
 
 }  // namespace fuzz
