@@ -1,20 +1,48 @@
 // Vostrel: the game, the player-host, the match server and the developer tools, chosen by environment
 // and command line.
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/app/application.hpp"
+#include "engine/core/env.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/platform/web_page.hpp"
 #include "game/career/game_state.hpp"
+#include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
 
 namespace {
 
-// Each scene's subsystem registers its builder here; until then a path gives no scene.
-void register_scenes(vostrel::SceneRegistry& registry) { (void)registry; }
+// Each scene's subsystem registers its builder here; a path without one gives no scene.
+void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader) {
+    vostrel::register_discgolf(registry, state, &loader);
+}
+
+// The value of `key` in an "&"-separated query string ("scene=scenes/discgolf&perf"); "" when absent.
+std::string query_value(std::string_view query, std::string_view key) {
+    while (!query.empty()) {
+        const size_t amp = query.find('&');
+        const std::string_view piece = query.substr(0, amp);
+        if (piece.size() > key.size() && piece.substr(0, key.size()) == key && piece[key.size()] == '=')
+            return std::string(piece.substr(key.size() + 1));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return "";
+}
+
+// The scene opened first: the ranch, unless VOSTREL_SCENE (on the page, "scene=" in the address's query)
+// names another registered scene.
+std::string first_scene() {
+    const std::string named = engine::has_web_page() ? query_value(engine::page_query_string(), "scene")
+                                                     : engine::env().get("VOSTREL_SCENE").value_or("");
+    return named.empty() ? std::string(vostrel::SCENE_RANCH) : named;
+}
 
 }  // namespace
 
@@ -34,7 +62,7 @@ int main() {
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
     tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
-    register_scenes(transition->registry());
-    transition->open_first(vostrel::SCENE_RANCH);
+    register_scenes(transition->registry(), game_state, app.loader());
+    transition->open_first(first_scene());
     return app.run();
 }

@@ -280,8 +280,8 @@ void CourseWorld::build_basket(engine::Node3D& parent, int hole, engine::Resourc
                 instance->set_position(Vector3(0, -box->position.y * k, 0));
             }
             record.from_model = true;
-        } else {
-            engine::log_warn("[discgolf] basket model {} did not load; the basket is built of parts", path);
+        } else if (bad_models_.insert(path).second) {
+            engine::log_warn("[discgolf] basket model {} did not load; the baskets are built of parts", path);
         }
     }
     if (!record.from_model) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ private:
     engine::Weak<engine::WorldEnvironment> environment_;
     engine::Weak<engine::DirectionalLight3D> sun_;
     engine::Weak<engine::MeshInstance3D> terrain_;
+    std::set<std::string> bad_models_;  // warned about once
     std::shared_ptr<engine::StandardMaterial> dim_;
     engine::TweenHandle pulse_;
 };

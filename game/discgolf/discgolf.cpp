@@ -187,7 +187,7 @@ void DiscGolf::after_hole() {
     const Hole& h = HOLES[static_cast<size_t>(hole_)];
     const std::string word = call_word(strokes_, h.par);
     if (DiscGolfHud* hud = hud_.get()) hud->flash(word, 2.0);
-    celebrate(strokes_ - h.par <= 0);
+    thrower_.celebrate(strokes_ - h.par <= 0);
     engine::log_info("[discgolf] hole {}: {} ({} strokes, par {})", hole_ + 1, word, strokes_, h.par);
     card_rows_.push_back({hole_ + 1, h.par, strokes_});
     total_strokes_ += strokes_;
@@ -270,7 +270,8 @@ void DiscGolf::process(double delta) {
             }
             if (auto_) {
                 auto_left_ -= delta;
-                if (auto_left_ <= 0.0) auto_throw();
+                // A hair of slack: 90 frames of 1/60 s are 1.5 s, whatever the sum's rounding says.
+                if (auto_left_ <= 1e-9) auto_throw();
             }
             break;
         }
@@ -598,28 +599,6 @@ engine::Task DiscGolf::throw_motion(double locked, Timing timing) {
         follow->to(yaw, static_cast<float>(face + 0.55), static_cast<float>(face), 0.55)
             .ease(engine::Trans::SINE, engine::Ease::IN_OUT);
         follow->parallel().to(lean, 0.32f, 0.0f, 0.5).ease(engine::Trans::SINE, engine::Ease::IN_OUT);
-    }
-}
-
-void DiscGolf::celebrate(bool big) {
-    engine::Node3D* holder = thrower_.holder();
-    if (holder == nullptr) return;
-    if (big && thrower_.has_clip("win")) {
-        thrower_.play("win", 0.25);
-        engine::TweenHandle back = holder->create_tween();
-        Thrower* thrower = &thrower_;
-        back->interval(2.0);
-        back->callback([thrower] { thrower->play("idle", 0.4); });
-        return;
-    }
-    const int hops = big ? 2 : 1;
-    const float height = big ? 0.55f : 0.3f;
-    const Vector3 base = holder->position();
-    const auto move = [holder](Vector3 p) { holder->set_position(p); };
-    engine::TweenHandle tw = holder->create_tween();
-    for (int i = 0; i < hops; ++i) {
-        tw->to(move, base, base + Vector3(0, height, 0), 0.22).ease(engine::Trans::QUAD, engine::Ease::OUT);
-        tw->to(move, base + Vector3(0, height, 0), base, 0.2).ease(engine::Trans::QUAD, engine::Ease::IN);
     }
 }
 

@@ -122,7 +122,6 @@ private:
     void place_at_lie(bool instant);
     engine::Task walk_to_lie();
     engine::Task throw_motion(double locked, Timing timing);
-    void celebrate(bool big);
 
     // ---- hud ----
     void refresh_hud();

@@ -8,6 +8,7 @@
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/color.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/tween.hpp"
 #include "engine/render/material.hpp"
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/bone_attachment3d.hpp"
@@ -181,6 +182,27 @@ void Thrower::set_lean(double x) {
 double Thrower::lean() const {
     const engine::Node3D* model = model_.get();
     return model != nullptr ? model->position().x : 0.0;
+}
+
+void Thrower::celebrate(bool big) {
+    engine::Node3D* holder = holder_.get();
+    if (holder == nullptr) return;
+    if (big && has_clip("win")) {
+        play("win", 0.25);
+        engine::TweenHandle back = holder->create_tween();
+        back->interval(2.0);
+        back->callback([this] { play("idle", 0.4); });
+        return;
+    }
+    const int hops = big ? 2 : 1;
+    const float height = big ? 0.55f : 0.3f;
+    const Vector3 base = holder->position();
+    const auto move = [holder](Vector3 p) { holder->set_position(p); };
+    engine::TweenHandle tw = holder->create_tween();
+    for (int i = 0; i < hops; ++i) {
+        tw->to(move, base, base + Vector3(0, height, 0), 0.22).ease(engine::Trans::QUAD, engine::Ease::OUT);
+        tw->to(move, base + Vector3(0, height, 0), base, 0.2).ease(engine::Trans::QUAD, engine::Ease::IN);
+    }
 }
 
 bool Thrower::has_clip(const std::string& clip) const {

@@ -63,6 +63,9 @@ public:
     // The model's offset along the holder's x axis.
     void set_lean(double x);
     double lean() const;
+    // The hole's celebration: "win" for 2 s on a big one when the model has it, else two hops of 0.55
+    // (big) or one of 0.3.
+    void celebrate(bool big);
     // Plays a clip by name with a blend when the model has it; false otherwise.
     bool play(const std::string& clip, double blend, double speed = 1.0);
     bool has_clip(const std::string& clip) const;

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
+#include "engine/audio/audio_player.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/scene3d/camera3d.hpp"
+#include "engine/ui/containers.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "game/kit/ui_style.hpp"
 #include "tests/game/discgolf/round_fixture.hpp"
@@ -165,6 +169,214 @@ TEST_F(ScriptedRound, BooksExactlyTheCareersResult) {
     // Asked once: the ranch comes after the fade, and nothing asks again.
     step(120);
     EXPECT_EQ(ranch_made_, 1);
+}
+
+
+class Round : public RoundTest {
+protected:
+    void play_holes_1_and_2() {
+        throw_k(40);
+        throw_k(36);
+        ASSERT_TRUE(until_phase(Phase::AIMING));
+        throw_k(43);
+        throw_k(38);
+        throw_k(30);
+        ASSERT_TRUE(until_phase(Phase::AIMING));
+        ASSERT_EQ(round().hole(), 2);
+    }
+};
+
+TEST_F(Round, PressesCountOnlyInTheirPhases) {
+    open();
+    state_->discs_owned = {engine::Variant("mid"), engine::Variant("putter"), engine::Variant("driver")};
+    // Holding Space: the press starts the meter, the first auto-repeat releases it.
+    key(Key::SPACE);
+    EXPECT_EQ(round().phase(), Phase::METER);
+    step(10);
+    // Digits do nothing outside aiming.
+    key(Key::NUM_1);
+    EXPECT_EQ(round().disc_id(), "mid");
+    key(Key::SPACE, true, true);
+    EXPECT_EQ(round().phase(), Phase::THROWING);
+    EXPECT_EQ(round().strokes(), 1);
+    for (Phase phase : {Phase::THROWING, Phase::FLYING, Phase::WALKING}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        ASSERT_TRUE(until_phase(phase));
+        space();
+        key(Key::NUM_4);
+        click({640, 400});
+        router_.dispatch(engine::InputEvent::touch_event(0, true, {640, 400}));
+        EXPECT_EQ(round().phase(), phase);
+        EXPECT_EQ(round().strokes(), 1);
+        EXPECT_EQ(round().disc_id(), "mid");
+    }
+    ASSERT_TRUE(until_phase(Phase::AIMING));
+    // In aiming, an owned disc is taken.
+    key(Key::NUM_1);
+    EXPECT_EQ(round().disc_id(), "putter");
+    EXPECT_EQ(hud().disc_line().text(), "DISC  Featherweight  PUTTER");
+}
+
+TEST_F(Round, AClickOnTheMeterBarIsNoThrowAndOneBesideItIs) {
+    open();
+    // A click on the corner plate counts.
+    gui_.layout();
+    click(hud().plate().global_rect().center());
+    ASSERT_EQ(round().phase(), Phase::METER);
+    step();
+    gui_.layout();
+    const engine::Rect2 bar = hud().meter_bar().global_rect();
+    ASSERT_GT(bar.size.x, 100.0f);
+    click(bar.center());
+    EXPECT_EQ(round().phase(), Phase::METER);
+    // A tap is a press too.
+    router_.dispatch(engine::InputEvent::touch_event(0, true, bar.position - engine::Vector2(0, 40)));
+    EXPECT_EQ(round().phase(), Phase::THROWING);
+}
+
+TEST_F(Round, DTurnsTheAimLeftAndTheCameraFollows) {
+    open();
+    const double start = round().aim();
+    const engine::Vector3 cam = round().camera()->position();
+    key(Key::D);
+    step(30);
+    key(Key::D, false);
+    EXPECT_NEAR(round().aim() - start, 0.7, 1e-9);
+    EXPECT_LT(round().aim_dir().x, 0.0);  // facing -z, that is to the camera's left
+    EXPECT_NE(round().camera()->position(), cam);
+    key(Key::A);
+    key(Key::D);
+    step(10);  // both held cancel
+    key(Key::D, false);
+    EXPECT_NEAR(round().aim() - start, 0.7, 1e-9);
+    step(30);
+    key(Key::A, false);
+    EXPECT_NEAR(round().aim(), start, 1e-9);
+}
+
+TEST_F(Round, TheCameraChasesDrivesOnlyAndTurnsToTheBasket) {
+    open();
+    space();
+    step(40);
+    space();
+    ASSERT_TRUE(until_phase(Phase::FLYING));
+    const engine::Vector3 at_release = round().camera()->position();
+    step(20);  // within the chase's delay the camera stays where it was
+    EXPECT_EQ(round().camera()->position(), at_release);
+    step(30);
+    EXPECT_NE(round().camera()->position(), at_release);
+    ASSERT_TRUE(until_phase(Phase::AIMING));
+
+    // The putt from 10.8 m: the camera stays at the lie view.
+    step(90);  // the lie camera's move has ended
+    space();
+    step(36);
+    space();
+    ASSERT_TRUE(until_phase(Phase::FLYING));
+    const engine::Vector3 putt_view = round().camera()->position();
+    int flying = 0;
+    while (round().phase() == Phase::FLYING && flying < 600) {
+        EXPECT_EQ(round().camera()->position(), putt_view);
+        step();
+        ++flying;
+    }
+    ASSERT_EQ(round().phase(), Phase::WALKING);
+    // Holed: the camera moves to the basket view and the chains ring.
+    step(40);
+    const engine::Vector3 basket_cam = round().camera()->position();
+    EXPECT_NE(basket_cam, putt_view);
+    EXPECT_GE(basket_cam.y, vostrel::Course::h(basket_cam.x, basket_cam.z) + 1.4 - 1e-4);
+    ASSERT_NE(round().chain_player(), nullptr);
+    EXPECT_FLOAT_EQ(round().chain_player()->playback.volume_db, -6.0f);
+    // The holed disc rests 2.5 above the basket's foot.
+    const engine::Vector3 in_basket = round().flying_disc()->position();
+    const glm::dvec3 b = vostrel::Course::basket_ground(0);
+    EXPECT_NEAR(in_basket.y, b.y + 2.5, 1e-4);
+    EXPECT_NEAR(in_basket.x, b.x, 1e-4);
+}
+
+TEST_F(Round, ASplashOnTheSecondThrowDropsTowardTheTee) {
+    open();
+    play_holes_1_and_2();
+    const glm::dvec3 tee = round().lie();
+    throw_k(10);  // short of the pond
+    const glm::dvec3 first = round().lie();
+    ASSERT_GT(std::hypot(first.x - tee.x, first.z - tee.z), 1.0);
+    ASSERT_EQ(round().splashes(), 0);
+    space();
+    step(18);
+    space();
+    ASSERT_TRUE(until_phase(Phase::WALKING));
+    ASSERT_EQ(round().splashes(), 1) << "the second throw should find the pond";
+    EXPECT_EQ(round().prev_lie(), tee);
+    // The drop lies on the line from the splash toward the tee, just clear of the bank.
+    const glm::dvec3 splash = round().flight().pos;
+    const glm::dvec3 drop = round().lie();
+    const glm::dvec3 to_tee = glm::normalize(glm::dvec3(tee.x - splash.x, 0, tee.z - splash.z));
+    const glm::dvec3 moved(drop.x - splash.x, 0, drop.z - splash.z);
+    EXPECT_NEAR(glm::length(glm::cross(to_tee, moved)), 0.0, 1e-9);
+    EXPECT_GT(glm::dot(to_tee, moved), 0.0);
+    EXPECT_GE(vostrel::Course::pond_e(drop.x, drop.z), vostrel::DROP_MARGIN);
+}
+
+TEST_F(Round, ACasualRoundWithoutAnEvent) {
+    open();
+    EXPECT_EQ(hud().names_line().text(), "The Meadow  --  Casual Round");
+    EXPECT_TRUE(round().card().empty());
+}
+
+TEST_F(Round, AutomaticPlayRunsAWholeRound) {
+    env_.set("VOSTREL_DG_AUTO", "1");
+    const int saves = state_->saves;
+    open();
+    ASSERT_TRUE(round().is_auto());
+    const std::vector<std::string> cams = lines_starting("[dgcam]");
+    ASSERT_EQ(cams.size(), 1u);
+    EXPECT_EQ(cams[0], "[dgcam] lie=(0.00, 0.70, 0.00) cam=(-1.90, 3.50, 7.20) room=31.85 sight=24.60");
+    // The first throw starts 1.5 s into aiming.
+    step(88);
+    EXPECT_EQ(round().phase(), Phase::AIMING);
+    step(2);
+    EXPECT_EQ(round().phase(), Phase::METER);
+    ASSERT_TRUE(until_phase(Phase::DONE, 60 * 600));
+    EXPECT_LT(tree_.game_time(), 600.0);
+    EXPECT_EQ(lines_starting("[discgolf] result:").size(), 1u);
+    const size_t rests = lines_starting("[discgolf] landed").size();
+    EXPECT_EQ(lines_starting("[dgcam]").size(), 3 + rests + static_cast<size_t>(round().splashes()));
+    // Presses in DONE do nothing, and the career heard the round once.
+    space();
+    EXPECT_EQ(round().phase(), Phase::DONE);
+    step(60 * 6);
+    int booked = 0;
+    for (const std::string& line : lines_)
+        if (line.find(" strokes on par ") != std::string::npos) ++booked;
+    EXPECT_EQ(booked, 1);
+    EXPECT_EQ(state_->saves, saves + 1);
+}
+
+TEST_F(Round, ACaptureThatCannotBeWrittenQuitsWithAnError) {
+    env_.set("VOSTREL_SHOT", dir_ + "/shot.png");
+    env_.set("VOSTREL_SHOT_TIME", "soon");  // not a number: the default 1.5 s
+    open();
+    step(88);
+    EXPECT_FALSE(tree_.is_quit_requested());
+    step(2);
+    ASSERT_TRUE(tree_.is_quit_requested());
+    EXPECT_EQ(tree_.exit_code(), 1);
+    EXPECT_EQ(lines_starting("[discgolf] nothing was drawn to capture for " + dir_ + "/shot.png").size(), 1u);
+}
+
+TEST_F(Round, AFrameSequenceWinsOverTheShotAndHoldsItsFloor) {
+    env_.set("VOSTREL_SHOT", dir_ + "/shot.png");
+    env_.set("VOSTREL_CLIP", dir_ + "/clip");
+    env_.set("VOSTREL_CLIP_DT", "0.01");  // below the floor: 0.05
+    open();
+    step(62);
+    EXPECT_FALSE(tree_.is_quit_requested());
+    step(2);
+    ASSERT_TRUE(tree_.is_quit_requested());
+    EXPECT_EQ(tree_.exit_code(), 1);
+    EXPECT_EQ(lines_starting("[discgolf] nothing was drawn to capture for " + dir_ + "/clip_00.png").size(), 1u);
 }
 
 }  // namespace
