@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/rng.hpp"
@@ -31,6 +32,8 @@ protected:
         folder_ = fixture::fresh_folder("discgolf_world_" + test);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
+        searched_ = engine::asset_folders();
+        engine::set_asset_folders({});
         engine::set_log_sink([this](engine::LogLevel level, const std::string& line) {
             if (level != engine::LogLevel::INFO) warnings_.push_back(line);
         });
@@ -38,6 +41,7 @@ protected:
     void TearDown() override {
         engine::set_log_sink(nullptr);
         std::filesystem::current_path(previous_);
+        engine::set_asset_folders(searched_);
     }
 
     engine::Node3D* build(engine::ResourceLoader* loader = nullptr, uint64_t seed = 7) {
@@ -76,6 +80,7 @@ protected:
 
     std::string folder_;
     std::filesystem::path previous_;
+    engine::AssetFolders searched_;
     std::vector<std::string> warnings_;
     engine::SceneTree tree_;
     engine::Node3D* course_ = nullptr;

@@ -1,6 +1,6 @@
 // A disc golf round on a test career: the scene in a tree with an input router, an interface and the
-// scene shell, run from a scratch folder that holds no models, stepped at exactly 1/60 s, with every log
-// line kept.
+// scene shell, run from a scratch folder that holds no models (neither the source tree's assets nor the
+// build's stand-ins are searched), stepped at exactly 1/60 s, with every log line kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -32,6 +33,8 @@ protected:
         CareerTest::SetUp();
         previous_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
+        searched_ = engine::asset_folders();
+        engine::set_asset_folders({});
         engine::set_log_sink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
         state_ = adopted("cairn");
         state_->stats.set("power", 100);
@@ -49,6 +52,7 @@ protected:
         tree_.step(FRAME);
         engine::set_log_sink(nullptr);
         std::filesystem::current_path(previous_dir_);
+        engine::set_asset_folders(searched_);
         CareerTest::TearDown();
     }
 
@@ -119,6 +123,7 @@ protected:
 
 private:
     std::filesystem::path previous_dir_;
+    engine::AssetFolders searched_;
 };
 
 }  // namespace discgolf_test

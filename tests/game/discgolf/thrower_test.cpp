@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/transform3d.hpp"
@@ -69,12 +70,18 @@ protected:
         folder_ = fixture::fresh_folder("discgolf_thrower_" + test);
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_);
+        searched_ = engine::asset_folders();
+        engine::set_asset_folders({});
         parent_ = tree_.root()->add_child(std::make_unique<engine::Node3D>("Course"));
     }
-    void TearDown() override { std::filesystem::current_path(previous_); }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        engine::set_asset_folders(searched_);
+    }
 
     std::string folder_;
     std::filesystem::path previous_;
+    engine::AssetFolders searched_;
     engine::ResourceLoader loader_{0};
     engine::SceneTree tree_;
     engine::Node3D* parent_ = nullptr;
