@@ -154,6 +154,9 @@ void CourseWorld::build_terrain(engine::Node3D& parent) {
     auto terrain = std::make_unique<engine::MeshInstance3D>("Terrain");
     terrain->set_mesh(terrain_mesh());
     terrain->set_surface_override_material(0, material);
+    // The land takes the sun's shadows but casts none: its own low relief shadows little, and drawing the
+    // whole grid into every cascade is most of the shadow pass.
+    terrain->cast_shadow = false;
     terrain_ = parent.add_child(std::move(terrain));
 }
 
