@@ -135,13 +135,13 @@ std::vector<std::pair<std::string, double>> species_clips(std::string_view speci
         if (std::none_of(clips.begin(), clips.end(), [&id](const auto& c) { return c.first == id; }))
             clips.emplace_back(id, std::max(0.9, longest_wait(row.id, id) + 0.25));
     }
-    for (const auto& [name, length] : row.clips) {
-        auto same =
-            std::find_if(clips.begin(), clips.end(), [&name](const auto& c) { return c.first == name; });
+    for (const auto& wanted : row.clips) {
+        auto same = std::find_if(clips.begin(), clips.end(),
+                                 [&wanted](const auto& c) { return c.first == wanted.first; });
         if (same != clips.end())
-            same->second = length;
+            same->second = wanted.second;
         else
-            clips.emplace_back(name, length);
+            clips.push_back(wanted);
     }
     return clips;
 }

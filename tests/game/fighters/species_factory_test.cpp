@@ -41,7 +41,9 @@ TEST(SpeciesFactory, EachCallMakesANewChildlessFighterOutsideAnyScene) {
         std::unique_ptr<Fighter> two = SpeciesFactory::create(entry.id);
         ASSERT_NE(one, nullptr);
         EXPECT_NE(one.get(), two.get());
-        EXPECT_EQ(typeid(*one), typeid(*two));
+        const Fighter& first = *one;
+        const Fighter& second = *two;
+        EXPECT_EQ(typeid(first), typeid(second));
         EXPECT_EQ(one->child_count(), 0u);
         EXPECT_FALSE(one->is_inside_tree());
         EXPECT_EQ(one->model(), nullptr);

@@ -263,6 +263,27 @@ TEST(SpeciesAttacks, TheArmorsEmberLeavesFromItsHammerOrWhereTheHammerWouldBe) {
     }
 }
 
+TEST(SpeciesAttacks, ABareMarkerIsATargetThreeAndAHalfHigh) {
+    // The school's poster demo attacks a plain node: no height, no footprint of its own.
+    for (const char* species : {"cairn", "golem", "champ", "hare", "hatter", "haunted_armor", "mossback"}) {
+        SCOPED_TRACE(species);
+        ModelWorld world(std::string("marker_") + species);
+        ASSERT_TRUE(fixture::write_species_model(world.folder, species));
+        Fighter* fighter = world.add(SpeciesFactory::create(species), "Player");
+        auto* marker = world.arena->add_child(std::make_unique<engine::Node3D>("Marker"));
+        marker->set_position(Vector3(4.0f, 0.0f, 0.0f));
+        EXPECT_DOUBLE_EQ(vostrel::target_visual_height(marker), 3.5);
+        EXPECT_DOUBLE_EQ(vostrel::target_footprint(marker), 1.0);
+        for (const vostrel::MoveRecord& move : fighter->moves()) {
+            const double impact = fighter->play_attack(move, marker);
+            EXPECT_GT(impact, 0.0);
+            world.step(impact + 2.5);
+            EXPECT_FALSE(fighter->is_busy()) << move.get("id").to_string();
+        }
+        EXPECT_EQ(world.arena->child_count(), 3u);  // camera, fighter, marker: every prop gone
+    }
+}
+
 TEST(SpeciesClips, AttackClipsFreeTheBodyKoHoldsAndALoopedWinNeverFrees) {
     ModelWorld world("clip_flow");
     for (const char* species : {"golem", "champ", "cairn"})
