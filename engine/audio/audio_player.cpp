@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/scene_tree.hpp"
+
 namespace engine {
 
 // ---- shared ----
@@ -33,14 +35,20 @@ void AudioServer::update(Node& root, double real_delta) {
     const int frames = frames_wanted(real_delta);
     std::vector<AudioSource*> sources;
     std::vector<AudioVoice*> voices;
-    root.walk([&](Node& node) {
-        auto* source = dynamic_cast<AudioSource*>(&node);
-        if (source == nullptr) return;
+    const auto take = [&](AudioSource* source) {
         AudioVoice* voice = source->prepare_voice(listener_);
         if (voice == nullptr || !voice->playing) return;
         sources.push_back(source);
         voices.push_back(voice);
-    });
+    };
+    if (SceneTree* tree = root.tree(); tree != nullptr && tree->root() == &root) {
+        // The tree's list of sound sources: no walk over the nodes that make no sound.
+        for (AudioSource* source : tree->nodes_of<AudioSource>()) take(source);
+    } else {
+        root.walk([&](Node& node) {
+            if (auto* source = node_cast<AudioSource>(&node)) take(source);
+        });
+    }
     mix(voices, frames);
     // Finished voices are announced after the mix; a handler may free its player (at the frame's end).
     for (size_t i = 0; i < sources.size(); ++i)

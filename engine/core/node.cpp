@@ -105,6 +105,7 @@ Node::~Node() {
     }
     if (tree_ != nullptr) {
         for (const std::string& group : groups_) tree_->leave_group(*this, group);
+        tree_->kinds_left(*this);
         tree_->order_left(*this);
     }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -218,12 +219,51 @@ private:
     uint64_t order_key_ = 0;
     bool order_pending_ = false;  // entered the tree, not placed yet
     bool ordered_ = false;        // placed: in the tree's process lists
+    uint64_t kinds_ = 0;          // the tree's lists by type (SceneTree::nodes_of) that hold it
     ProcessMode process_mode_ = ProcessMode::INHERIT;
     ProcessMode resolved_mode_ = ProcessMode::PAUSABLE;  // never INHERIT: what INHERIT came to
     bool ready_done_ = false;
     bool queued_for_free_ = false;
     bool retired_ = false;
 };
+
+namespace detail {
+
+struct CastAnswer {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // from the Node to the T inside it
+    bool is;
+};
+
+// What dynamic_cast answered for each concrete class seen, per thread.
+template <typename T>
+std::vector<CastAnswer>& cast_answers() {
+    thread_local std::vector<CastAnswer> answers;
+    return answers;
+}
+
+}  // namespace detail
+
+// dynamic_cast<T*> for a node (T a node class or an interface one derives from), asked once per concrete
+// class and then looked up: for the paths that ask every frame what a node is.
+template <typename T>
+T* node_cast(Node* node) {
+    if (node == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*node);
+    std::vector<detail::CastAnswer>& answers = detail::cast_answers<T>();
+    for (const detail::CastAnswer& answer : answers) {
+        if (answer.type != type) continue;
+        return answer.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(node) + answer.offset) : nullptr;
+    }
+    T* cast = dynamic_cast<T*>(node);
+    const std::ptrdiff_t offset = cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(node) : 0;
+    answers.push_back({type, offset, cast != nullptr});
+    return cast;
+}
+template <typename T>
+const T* node_cast(const Node* node) {
+    return node_cast<T>(const_cast<Node*>(node));
+}
 
 // Engine-internal access to a node's task list (used by task.cpp).
 struct NodeAccess {

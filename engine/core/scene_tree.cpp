@@ -240,9 +240,11 @@ void SceneTree::order_left(Node& node) {
 }
 
 void SceneTree::order_priority_changed(Node& node) {
-    // Its key stays right; it moves to the list of its new priority at the next update.
+    // Its place in tree order stays; it moves to the list of its new priority at the next update.
+    if (!node.ordered_) return;  // not placed yet: placed with its priority then
     unlist(node);
-    order_entered(node);
+    node.ordered_ = true;
+    requeued_.push_back({&node, node.order_key_, node.process_priority_});
 }
 
 void SceneTree::unlist(Node& node) {
@@ -255,11 +257,13 @@ void SceneTree::unlist(Node& node) {
         ++order_dead_;
         return;
     }
-    for (ProcessEntry& entry : prioritized_) {
-        if (entry.node == &node) {
-            entry.node = nullptr;
-            ++order_dead_;
-            return;
+    for (std::vector<ProcessEntry>* list : {&prioritized_, &requeued_}) {
+        for (ProcessEntry& entry : *list) {
+            if (entry.node == &node) {
+                entry.node = nullptr;
+                ++order_dead_;
+                return;
+            }
         }
     }
 }
@@ -269,8 +273,9 @@ uint64_t SceneTree::key_after(uint64_t key) const {
     const auto at = std::upper_bound(process_order_.begin(), process_order_.end(), key,
                                      [](uint64_t k, const ProcessEntry& e) { return k < e.key; });
     if (at != process_order_.end()) after = at->key;
-    for (const ProcessEntry& entry : prioritized_)
-        if (entry.key > key && entry.key < after) after = entry.key;
+    for (const std::vector<ProcessEntry>* list : {&prioritized_, &requeued_})
+        for (const ProcessEntry& entry : *list)
+            if (entry.key > key && entry.key < after) after = entry.key;
     return after;
 }
 
@@ -304,7 +309,7 @@ void SceneTree::update_process_order() {
         renumber_process_order();
         return;
     }
-    if (order_pending_.empty()) {
+    if (order_pending_.empty() && requeued_.empty()) {
         if (order_dead_ > process_order_.size() / 4 + 16) {
             const auto dead = [](const ProcessEntry& e) { return e.node == nullptr; };
             process_order_.erase(std::remove_if(process_order_.begin(), process_order_.end(), dead),
@@ -358,6 +363,12 @@ void SceneTree::update_process_order() {
             }
         }
     }
+    for (const ProcessEntry& entry : requeued_) {
+        if (entry.node == nullptr) continue;
+        const int priority = entry.node->process_priority_;
+        (priority == 0 ? placed_ : prioritized_).push_back({entry.node, entry.key, priority});
+    }
+    requeued_.clear();
     // place_branch appends in key order within a branch, but branches may come in any order.
     std::sort(placed_.begin(), placed_.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.key < b.key; });
     // The placed nodes come in key order: merge them in, dropping the entries of nodes that left.
@@ -388,6 +399,7 @@ void SceneTree::renumber_process_order() {
     prioritized_.clear();
     placed_.clear();
     order_pending_.clear();
+    requeued_.clear();
     uint64_t key = 0;
     const auto number = [this, &key](Node& node, const auto& self) -> void {
         if (node.tree_ != this) return;  // still entering: placed once it has
@@ -406,6 +418,136 @@ void SceneTree::renumber_process_order() {
                      [](const ProcessEntry& a, const ProcessEntry& b) { return a.priority < b.priority; });
     order_dead_ = 0;
     order_valid_ = true;
+    rekey_kinds();
+}
+
+// ---- nodes by type ----
+
+detail::KindList* SceneTree::kind_list(const void* type, void* (*cast)(Node&)) {
+    detail::KindList* list = nullptr;
+    for (const auto& kind : kinds_)
+        if (kind->type == type) list = kind.get();
+    if (list == nullptr) {
+        if (kinds_.size() == 64) {
+            log_error("[core] more than 64 kinds of node listed in one tree; this one is not kept");
+            static detail::KindList none{nullptr, nullptr, 0, {}, {}, {}, nullptr, 0, 0};
+            none.shown = &none.entries;
+            return &none;
+        }
+        kinds_.push_back(std::make_unique<detail::KindList>());
+        list = kinds_.back().get();
+        list->type = type;
+        list->cast = cast;
+        list->bit = uint64_t{1} << (kinds_.size() - 1);
+        list->shown = &list->entries;
+        // From now on nodes join as they enter; those inside already join now.
+        const auto gather = [this, list](Node& node, const auto& self) -> void {
+            if (node.tree_ != this) return;
+            if (void* as = list->cast(node)) {
+                node.kinds_ |= list->bit;
+                list->added.push_back({&node, as, 0});
+            }
+            for (size_t i = 0; i < node.children_.size(); ++i) self(*node.children_[i], self);
+        };
+        gather(*root_, gather);
+    }
+    refresh_kind(*list);
+    return list;
+}
+
+void SceneTree::refresh_kind(detail::KindList& list) {
+    if (list.walkers > 0) return;  // another walk of it is under way: it stays as that walk sees it
+    if (!processing_) update_process_order();
+    const auto dead = [](const detail::KindEntry& e) { return e.node == nullptr; };
+    if (!order_pending_.empty()) {
+        // Nodes entered during the process stage have no place in the order yet: sort by the tree.
+        list.scratch.clear();
+        for (const auto* from : {&list.entries, &list.added})
+            for (const detail::KindEntry& entry : *from)
+                if (entry.node != nullptr) list.scratch.push_back(entry);
+        std::sort(list.scratch.begin(), list.scratch.end(),
+                  [](const detail::KindEntry& a, const detail::KindEntry& b) { return precedes(a.node, b.node); });
+        list.shown = &list.scratch;
+        return;
+    }
+    list.shown = &list.entries;
+    list.scratch.clear();
+    if (list.added.empty()) {
+        if (list.dead > 0) {
+            list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(), dead), list.entries.end());
+            list.dead = 0;
+        }
+        return;
+    }
+    for (detail::KindEntry& entry : list.added) entry.key = entry.node->order_key_;
+    std::sort(list.added.begin(), list.added.end(),
+              [](const detail::KindEntry& a, const detail::KindEntry& b) { return a.key < b.key; });
+    std::vector<detail::KindEntry>& merged = list.scratch;
+    merged.resize(list.entries.size() + list.added.size());
+    detail::KindEntry* out = merged.data();
+    const detail::KindEntry* added = list.added.data();
+    const detail::KindEntry* added_end = added + list.added.size();
+    for (const detail::KindEntry& entry : list.entries) {
+        if (entry.node == nullptr) continue;
+        while (added != added_end && added->key < entry.key) *out++ = *added++;
+        *out++ = entry;
+    }
+    while (added != added_end) *out++ = *added++;
+    merged.resize(static_cast<size_t>(out - merged.data()));
+    list.entries.swap(merged);
+    merged.clear();
+    list.added.clear();
+    list.dead = 0;
+}
+
+void SceneTree::kinds_entered(Node& node) {
+    for (const auto& kind : kinds_) {
+        if (void* as = kind->cast(node)) {
+            node.kinds_ |= kind->bit;
+            kind->added.push_back({&node, as, 0});
+        }
+    }
+}
+
+void SceneTree::kinds_left(Node& node) {
+    if (node.kinds_ == 0) return;
+    for (const auto& kind : kinds_) {
+        if ((node.kinds_ & kind->bit) == 0) continue;
+        detail::KindList& list = *kind;
+        for (detail::KindEntry& entry : list.scratch)
+            if (entry.node == &node) entry.node = nullptr;
+        bool found = false;
+        for (size_t i = 0; i < list.added.size(); ++i) {
+            if (list.added[i].node != &node) continue;
+            list.added[i] = list.added.back();
+            list.added.pop_back();
+            found = true;
+            break;
+        }
+        if (found) continue;
+        // In tree order by key; keys may repeat where nodes left before the tree was numbered again.
+        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), node.order_key_,
+                                   [](const detail::KindEntry& e, uint64_t key) { return e.key < key; });
+        for (; at != list.entries.end() && at->key == node.order_key_; ++at) {
+            if (at->node != &node) continue;
+            at->node = nullptr;
+            ++list.dead;
+            break;
+        }
+    }
+    node.kinds_ = 0;
+}
+
+void SceneTree::rekey_kinds() {
+    // Numbering keeps the order, so each list stays sorted; an entry whose node left keeps the key before it.
+    for (const auto& kind : kinds_) {
+        uint64_t previous = 0;
+        for (detail::KindEntry& entry : kind->entries) {
+            if (entry.node != nullptr) entry.key = entry.node->order_key_;
+            else entry.key = previous;
+            previous = entry.key;
+        }
+    }
 }
 
 // ---- timers ----
@@ -641,6 +783,7 @@ void SceneTree::free_node(Node& node) {
 void SceneTree::enter_branch(Node& node) {
     node.tree_ = this;
     order_entered(node);
+    kinds_entered(node);
     node.resolve_process_mode(false);
     for (const std::string& group : node.groups_) join_group(node, group);
     node.enter_tree();
@@ -670,6 +813,7 @@ void SceneTree::exit_branch(Node& node) {
     }
     node.exit_tree();
     for (const std::string& group : node.groups_) leave_group(node, group);
+    kinds_left(node);
     node.tree_ = nullptr;
     order_left(node);
 }

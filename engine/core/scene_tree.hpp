@@ -27,6 +27,75 @@ class TimerHandle;
 class Tween;
 class TweenHandle;
 
+namespace detail {
+
+struct KindEntry {
+    Node* node;  // nullptr once it left the tree
+    void* as;    // the node as the list's type
+    uint64_t key;
+};
+
+// The nodes of one type inside a tree, kept as nodes enter and leave (see SceneTree::nodes_of).
+struct KindList {
+    const void* type;
+    void* (*cast)(Node&);
+    uint64_t bit;
+    std::vector<KindEntry> entries;  // in tree order
+    std::vector<KindEntry> added;    // entered since it was last put in order
+    std::vector<KindEntry> scratch;  // what is shown while the tree cannot give keys (see nodes_of)
+    const std::vector<KindEntry>* shown = nullptr;
+    size_t dead = 0;
+    int walkers = 0;  // NodeLists alive over it: what they walk stays in place
+};
+
+}  // namespace detail
+
+// The nodes of one type inside a tree, in tree order (SceneTree::nodes_of). A node that leaves while the
+// list is walked is skipped; one that enters is not in it.
+template <typename T>
+class NodeList {
+public:
+    class iterator {
+    public:
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        iterator(const detail::KindEntry* at, const detail::KindEntry* end) : at_(at), end_(end) { skip(); }
+        T* operator*() const { return static_cast<T*>(at_->as); }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void skip() {
+            while (at_ != end_ && at_->node == nullptr) ++at_;
+        }
+        const detail::KindEntry* at_;
+        const detail::KindEntry* end_;
+    };
+
+    explicit NodeList(detail::KindList* list) : list_(list) {
+        if (list_ != nullptr) ++list_->walkers;
+    }
+    NodeList(NodeList&& other) noexcept : list_(other.list_) { other.list_ = nullptr; }
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+    NodeList& operator=(NodeList&&) = delete;
+    ~NodeList() {
+        if (list_ != nullptr) --list_->walkers;
+    }
+
+    iterator begin() const { return iterator(first(), last()); }
+    iterator end() const { return iterator(last(), last()); }
+
+private:
+    const detail::KindEntry* first() const { return list_ != nullptr ? list_->shown->data() : nullptr; }
+    const detail::KindEntry* last() const { return list_ != nullptr ? first() + list_->shown->size() : nullptr; }
+    detail::KindList* list_;
+};
+
 using HookId = uint64_t;
 using StageHook = std::function<void(double game_delta, double real_delta)>;
 using SceneFactory = std::function<std::unique_ptr<Node>()>;
@@ -95,6 +164,15 @@ public:
             Node& node = *members[i];
             if (node.tree() == this && node.is_in_group(group)) fn(node);
         }
+    }
+
+    // ---- nodes by type ----
+    // The nodes of type T inside this tree (a node class, or an interface node classes derive from), in
+    // tree order. The tree keeps the list from the first call on, as nodes enter and leave, so that a
+    // frame's sweep over the meshes, sounds or controls costs what they cost, not a walk of the tree.
+    template <typename T>
+    NodeList<T> nodes_of() {
+        return NodeList<T>(kind_list(service_key<T>(), [](Node& node) -> void* { return node_cast<T>(&node); }));
     }
 
     // ---- per-tree services ----
@@ -171,9 +249,15 @@ private:
         bool has_dead = false;
     };
 
+    detail::KindList* kind_list(const void* type, void* (*cast)(Node&));
+    void refresh_kind(detail::KindList& list);
+    void kinds_entered(Node& node);
+    void kinds_left(Node& node);
+    void rekey_kinds();
+
     template <typename T>
     static const void* service_key() {
-        static const char key = 0;  // one address per service type
+        static const char key = 0;  // one address per type
         return &key;
     }
     void set_service_slot(const void* key, Object* object);
@@ -246,6 +330,8 @@ private:
     size_t order_dead_ = 0;                      // entries whose node left
     bool order_valid_ = false;                   // keys were given since the tree was made
     bool processing_ = false;                    // the process stage walks the lists
+    std::vector<ProcessEntry> requeued_;         // placed nodes whose priority changed, to move lists
+    std::vector<std::unique_ptr<detail::KindList>> kinds_;
     std::unordered_map<std::string, std::vector<Node*>> groups_;
 
     std::vector<TimedWait> waits_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/node.hpp"
+#include "engine/core/scene_tree.hpp"
 
 namespace engine {
 
@@ -12,11 +13,9 @@ namespace {
 // The nodes of the tree that implement Handler, in reverse pre-order, as weak handles: a handler may
 // free others while the event is routed.
 template <typename Handler>
-std::vector<Weak<Node>> handlers_of(Node& root) {
+std::vector<Weak<Node>> handlers_of(SceneTree& tree) {
     std::vector<Weak<Node>> found;
-    root.walk([&](Node& node) {
-        if (dynamic_cast<Handler*>(&node) != nullptr) found.emplace_back(&node);
-    });
+    for (Handler* handler : tree.nodes_of<Handler>()) found.emplace_back(dynamic_cast<Node*>(handler));
     std::reverse(found.begin(), found.end());
     return found;
 }
@@ -53,23 +52,22 @@ bool InputRouter::dispatch(InputEvent event) {
     input_.tag_actions(event);
     input_.feed(event);
     SceneTree* tree = tree_.get();
-    Node* root = tree != nullptr ? tree->root() : nullptr;
-    if (root == nullptr) return false;
+    if (tree == nullptr || tree->root() == nullptr) return false;
 
-    for (const Weak<Node>& handle : handlers_of<RawInputHandler>(*root)) {
+    for (const Weak<Node>& handle : handlers_of<RawInputHandler>(*tree)) {
         Node* node = handle.get();
         if (node == nullptr || !node->is_inside_tree()) continue;
-        dynamic_cast<RawInputHandler*>(node)->raw_input(event);
+        node_cast<RawInputHandler>(node)->raw_input(event);
         if (event.is_handled()) return true;
     }
     if (interface_ != nullptr) {
         interface_->route_input(event);
         if (event.is_handled()) return true;
     }
-    for (const Weak<Node>& handle : handlers_of<UnhandledInputHandler>(*root)) {
+    for (const Weak<Node>& handle : handlers_of<UnhandledInputHandler>(*tree)) {
         Node* node = handle.get();
         if (node == nullptr || !node->is_inside_tree()) continue;
-        dynamic_cast<UnhandledInputHandler*>(node)->unhandled_input(event);
+        node_cast<UnhandledInputHandler>(node)->unhandled_input(event);
         if (event.is_handled()) return true;
     }
     return false;

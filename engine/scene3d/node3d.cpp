@@ -74,7 +74,7 @@ void Node3D::set_quaternion(const Quat& q) {
 
 Node3D* Node3D::parent_node3d() const {
     if (top_level_) return nullptr;
-    return dynamic_cast<Node3D*>(parent());
+    return node_cast<Node3D>(parent());
 }
 
 Transform3D Node3D::global_transform() const {
@@ -137,8 +137,8 @@ void Node3D::set_top_level(bool top_level) {
 
 bool Node3D::is_visible_in_tree() const {
     for (const Node* n = this; n != nullptr; n = n->parent()) {
-        if (dynamic_cast<const Viewport*>(n) != nullptr) break;
-        if (auto* n3 = dynamic_cast<const Node3D*>(n); n3 != nullptr && !n3->visible_) return false;
+        if (node_cast<Viewport>(n) != nullptr) break;
+        if (auto* n3 = node_cast<Node3D>(n); n3 != nullptr && !n3->visible_) return false;
     }
     return true;
 }

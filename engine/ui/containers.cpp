@@ -40,7 +40,7 @@ Container::Container(std::string name) : Control(std::move(name)) { mouse_filter
 std::vector<Control*> Container::visible_children() const {
     std::vector<Control*> out;
     for (Node* node : children())
-        if (auto* control = dynamic_cast<Control*>(node); control != nullptr && control->is_visible())
+        if (auto* control = node_cast<Control>(node); control != nullptr && control->is_visible())
             out.push_back(control);
     return out;
 }

@@ -145,7 +145,7 @@ void Control::apply_rect(const Rect2& rect) {
     if (size_changed) resized.emit();
 }
 
-Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
+Control* Control::parent_control() const { return node_cast<Control>(parent()); }
 
 Transform2D Control::global_transform() const {
     const Transform2D local = Transform2D::placed(rect_.position, rotation, scale, pivot_offset);
@@ -179,7 +179,7 @@ void Control::layout_in(Vector2 parent_size) {
 
 void Control::layout_children() {
     for (Node* node : children())
-        if (auto* child = dynamic_cast<Control*>(node)) {
+        if (auto* child = node_cast<Control>(node)) {
             child->placed_by_container_ = false;
             child->layout_in(rect_.size);
         }
@@ -198,9 +198,9 @@ void Control::set_visible(bool visible) {
 
 bool Control::is_visible_in_tree() const {
     for (const Node* node = this; node != nullptr; node = node->parent()) {
-        if (const auto* control = dynamic_cast<const Control*>(node)) {
+        if (const auto* control = node_cast<Control>(node)) {
             if (!control->visible_) return false;
-        } else if (const auto* layer = dynamic_cast<const CanvasLayer*>(node)) {
+        } else if (const auto* layer = node_cast<CanvasLayer>(node)) {
             if (!layer->is_visible()) return false;
         }
     }

@@ -18,7 +18,7 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 int layer_of(const Node& node) {
     for (const Node* at = node.parent(); at != nullptr; at = at->parent())
-        if (const auto* layer = dynamic_cast<const CanvasLayer*>(at)) return layer->layer;
+        if (const auto* layer = node_cast<CanvasLayer>(at)) return layer->layer;
     return 0;
 }
 
@@ -68,11 +68,9 @@ void Gui::collect_roots() {
     roots_.clear();
     SceneTree* tree = tree_.get();
     if (tree == nullptr || tree->root() == nullptr) return;
-    tree->root()->walk([&](Node& node) {
-        auto* control = dynamic_cast<Control*>(&node);
-        if (control == nullptr || control->parent_control() != nullptr) return;
-        roots_.push_back({control, layer_of(node)});
-    });
+    // The tree's list of controls, in tree order: no walk over the nodes that are not.
+    for (Control* control : tree->nodes_of<Control>())
+        if (control->parent_control() == nullptr) roots_.push_back({control, layer_of(*control)});
     std::stable_sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) { return a.layer < b.layer; });
 }
 
@@ -81,13 +79,16 @@ void Gui::layout() {
     for (const Root& root : roots_) root.control->layout_in(viewport_size_);
     // Focus asked for before this Gui saw the control.
     SceneTree* tree = tree_.get();
-    if (tree != nullptr && tree->root() != nullptr) {
-        tree->root()->walk([&](Node& node) {
-            auto* control = dynamic_cast<Control*>(&node);
-            if (control == nullptr || !control->wants_focus_) return;
+    if (tree != nullptr) {
+        std::vector<Weak<Control>> asking;
+        for (Control* control : tree->nodes_of<Control>())
+            if (control->wants_focus_) asking.emplace_back(control);
+        for (const Weak<Control>& weak : asking) {
+            Control* control = weak.get();
+            if (control == nullptr || !control->wants_focus_) continue;
             control->wants_focus_ = false;
             set_focus(control);
-        });
+        }
     }
     if (Control* focused = focus_.get(); focused != nullptr && !focused->is_visible_in_tree()) set_focus(nullptr);
 }
@@ -112,7 +113,7 @@ void Gui::draw_control(Control& control, DrawList2D& list, Color parent_modulate
     control.draw(canvas);
     if (control.clip_contents) canvas.push_clip(Rect2(Vector2(0.0f), control.size()));
     for (Node* node : control.children())
-        if (auto* child = dynamic_cast<Control*>(node)) draw_control(*child, list, modulate);
+        if (auto* child = node_cast<Control>(node)) draw_control(*child, list, modulate);
     if (control.clip_contents) canvas.pop_clip();
 }
 
@@ -158,7 +159,7 @@ Control* Gui::hit(Control& control, Vector2 point) const {
     if (!control.clip_contents || inside) {
         const ChildRange children = control.children();
         for (size_t i = children.size(); i-- > 0;) {
-            auto* child = dynamic_cast<Control*>(control.child(i));
+            auto* child = node_cast<Control>(control.child(i));
             if (child == nullptr) continue;
             if (Control* found = hit(*child, point)) return found;
         }
@@ -248,7 +249,7 @@ void Gui::route_shortcut(InputEvent& event) {
     std::vector<Weak<Control>> order;
     for (const Root& root : roots_) {
         root.control->walk([&](Node& node) {
-            if (auto* control = dynamic_cast<Control*>(&node)) order.emplace_back(control);
+            if (auto* control = node_cast<Control>(&node)) order.emplace_back(control);
         });
     }
     for (size_t i = order.size(); i-- > 0;) {

@@ -68,6 +68,13 @@ TEST(SceneTree, ProcessRunsByPriorityThenTreeOrder) {
 
 // ---- process order under churn ----
 
+// An interface some node classes derive from, to be listed by.
+class Marked {
+public:
+    virtual ~Marked() = default;
+    int mark = 0;
+};
+
 // Records itself in the frame's log when it processes.
 class Probe : public Node {
 public:
@@ -79,6 +86,27 @@ protected:
 private:
     std::vector<const Node*>& log_;
 };
+
+class MarkedProbe : public Probe, public Marked {
+public:
+    using Probe::Probe;
+};
+
+template <typename T>
+std::vector<T*> listed(SceneTree& tree) {
+    std::vector<T*> out;
+    for (T* node : tree.nodes_of<T>()) out.push_back(node);
+    return out;
+}
+
+template <typename T>
+std::vector<T*> walked(SceneTree& tree) {
+    std::vector<T*> out;
+    tree.root()->walk([&](Node& node) {
+        if (auto* t = dynamic_cast<T*>(&node)) out.push_back(t);
+    });
+    return out;
+}
 
 // The order process must follow: by priority, then tree pre-order.
 std::vector<const Node*> expected_process_order(SceneTree& tree) {
@@ -108,7 +136,8 @@ TEST(SceneTree, ProcessOrderAndGroupsFollowEveryChangeToTheTree) {
     std::vector<engine::Weak<Node>> nodes;
     const auto random_priority = [&] { return rng.randi_range(0, 5) == 0 ? static_cast<int>(rng.randi_range(-3, 3)) : 0; };
     const auto make = [&] {
-        auto probe = std::make_unique<Probe>(log, random_priority());
+        std::unique_ptr<Probe> probe = rng.randi_range(0, 3) == 0 ? std::make_unique<MarkedProbe>(log, random_priority())
+                                                                 : std::make_unique<Probe>(log, random_priority());
         if (rng.randi_range(0, 2) == 0) probe->add_to_group("g");
         return probe;
     };
@@ -163,6 +192,10 @@ TEST(SceneTree, ProcessOrderAndGroupsFollowEveryChangeToTheTree) {
         tree.step(FRAME);
         ASSERT_EQ(log, want) << "frame " << frame;
         ASSERT_EQ(tree.nodes_in_group("g"), expected_group(tree, "g")) << "frame " << frame;
+        if (frame >= 20) {  // the lists start late, over a tree that is there already
+            ASSERT_EQ(listed<Marked>(tree), walked<Marked>(tree)) << "frame " << frame;
+            ASSERT_EQ(listed<MarkedProbe>(tree), walked<MarkedProbe>(tree)) << "frame " << frame;
+        }
         if (nodes.size() > 4000)
             nodes.erase(std::remove_if(nodes.begin(), nodes.end(), [](const engine::Weak<Node>& w) { return w.get() == nullptr; }),
                         nodes.end());
@@ -192,6 +225,37 @@ TEST(SceneTree, ProcessOrderHoldsAfterLongSpawningAtOnePlace) {
             ASSERT_EQ(log, want) << "frame " << frame;
         }
     }
+}
+
+// A list by type walked while its nodes leave skips them, and one asked for during the process stage
+// already holds what entered during it, in tree order.
+TEST(SceneTree, NodesOfHoldsWhileWalkedAndDuringTheProcessStage) {
+    std::vector<const Node*> log;
+    std::vector<std::string> worker_log;
+    SceneTree tree;
+    auto* a = tree.root()->add_child(std::make_unique<MarkedProbe>(log, 0));
+    auto* b = tree.root()->add_child(std::make_unique<MarkedProbe>(log, 0));
+    auto* c = tree.root()->add_child(std::make_unique<MarkedProbe>(log, 0));
+    std::vector<Marked*> seen;
+    for (Marked* m : tree.nodes_of<Marked>()) {
+        seen.push_back(m);
+        if (m == a) tree.root()->remove_child(b);                           // dropped: gone at once
+        if (m == a) a->add_child(std::make_unique<MarkedProbe>(log, 0));    // entered: not in this walk
+    }
+    EXPECT_EQ(seen, (std::vector<Marked*>{a, c}));
+    ASSERT_EQ(listed<Marked>(tree).size(), 3u);
+    EXPECT_EQ(listed<Marked>(tree)[1], dynamic_cast<Marked*>(a->child(0)));
+
+    std::vector<Marked*> during;
+    auto* spawner = tree.root()->add_child(std::make_unique<Worker>("Spawner", worker_log));
+    spawner->on_process = [&](Worker&) {
+        if (!during.empty()) return;
+        a->add_child(std::make_unique<MarkedProbe>(log, 0));
+        during = listed<Marked>(tree);
+    };
+    tree.step(FRAME);
+    EXPECT_EQ(during, walked<Marked>(tree));
+    EXPECT_EQ(during.size(), 4u);
 }
 
 TEST(SceneTree, NodesAddedDuringProcessStartNextFrame) {

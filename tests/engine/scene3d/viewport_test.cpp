@@ -1,6 +1,8 @@
 #include "engine/scene3d/viewport.hpp"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,57 @@ TEST(Viewport, OffscreenViewsHaveTheirOwnWorldAndUpdateMode) {
     EXPECT_EQ(texture->width(), 440);
     Image image;
     EXPECT_FALSE(preview->capture(image));           // the null renderer has no pixels
+}
+
+std::vector<Vector3> drawn_origins(const RenderFrame& frame) {
+    std::vector<Vector3> origins;
+    for (const DrawItem& item : frame.items) origins.push_back(item.transform.origin);
+    return origins;
+}
+
+// The main view draws from the tree's list of visuals what a walk down the tree would: a node that is
+// not 3D starts the transforms again, a hidden 3D node hides what is below it across such a node, a
+// top-level node's transform is its own, and nothing under the main view's own node is its world.
+TEST(Viewport, DrawsWhatLiesInItsWorldAsNodesComeAndGo) {
+    World w;
+    w.scene->set_position(Vector3(10, 0, 0));
+    const auto mesh_at = [&](Node* parent, Vector3 at) {
+        auto* mesh = parent->add_child(std::make_unique<MeshInstance3D>());
+        mesh->set_mesh(make_box(Vector3(1)));
+        mesh->set_position(at);
+        return mesh;
+    };
+    MeshInstance3D* a = mesh_at(w.scene->add_child(std::make_unique<Node>("Holder")), Vector3(0, 1, 0));
+    auto* hidden = w.scene->add_child(std::make_unique<Node3D>("Hidden"));
+    hidden->hide();
+    mesh_at(hidden->add_child(std::make_unique<Node>("Plain")), Vector3(0, 2, 0));
+    auto* top = w.scene->add_child(std::make_unique<Node3D>("Top"));
+    top->set_top_level(true);
+    top->set_position(Vector3(0, 0, 5));
+    mesh_at(top, Vector3(1, 0, 0));
+    mesh_at(w.scene, Vector3(0, 3, 0));
+    mesh_at(w.view, Vector3(0, 4, 0));
+    EXPECT_EQ(drawn_origins(w.frame()), (std::vector<Vector3>{Vector3(0, 1, 0), Vector3(1, 0, 5), Vector3(10, 3, 0)}));
+
+    a->queue_free();
+    mesh_at(top, Vector3(2, 0, 0));
+    hidden->show();
+    w.frame();  // the free happens at the end of this frame
+    EXPECT_EQ(drawn_origins(w.frame()), (std::vector<Vector3>{Vector3(0, 2, 0), Vector3(1, 0, 5), Vector3(2, 0, 5),
+                                                              Vector3(10, 3, 0)}));
+}
+
+// Views inside views draw first, so that a view can show another.
+TEST(Viewport, InnerViewsDrawBeforeTheViewsAroundThem) {
+    World w;
+    std::vector<std::string> order;
+    auto* outer = w.scene->add_child(std::make_unique<Viewport>("Outer"));
+    auto* inner = outer->add_child(std::make_unique<Node3D>())->add_child(std::make_unique<Viewport>("Inner"));
+    auto* beside = w.scene->add_child(std::make_unique<Viewport>("Beside"));
+    for (Viewport* view : {w.view, outer, inner, beside})
+        view->frame_drawn.connect(view, [&order, view] { order.push_back(view->name()); });
+    w.frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"Inner", "Outer", "Beside", "Main"}));
 }
 
 TEST(Viewport, FrameDrawnAndResizeSignals) {
