@@ -9,7 +9,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr float OPEN = 95.0f;  // the leaf's swing about its hinge when open, degrees
+constexpr float OPEN = -95.0f;  // the leaf's swing about its hinge when open, degrees (outward)
 
 // The hands' rest sits inside the frame, behind the door's plane; reaching moves them out (-Z here).
 Pose reach(const std::string& side, float out, float up, float open) {
@@ -23,10 +23,13 @@ Pose reach(const std::string& side, float out, float up, float open) {
 
 void door(AssetSet& set) {
     ModelBuilder m(Facing::PLUS_Z);
+    // The rig and its guitar antic pose bones in the file's frame: the root rests unturned, its +Z the
+    // door's front, its +X the door's left.
+    m.set_bone_axes_in_file(true);
     m.bone("root", -1, Vector3(0));
     m.bone("frame", m.find_bone("root"), Vector3(0, 0.25f, 0));
-    m.bone("door", m.find_bone("frame"), Vector3(-0.55f, 0.3f, -0.08f));
-    m.bone("knob", m.find_bone("door"), Vector3(0.4f, 1.55f, -0.14f));
+    m.bone("door", m.find_bone("frame"), Vector3(0.55f, 0.3f, -0.08f));
+    m.bone("knob", m.find_bone("door"), Vector3(-0.4f, 1.55f, -0.14f));
     for (const std::string side : {"L", "R"}) {
         const float x = side == "L" ? -0.32f : 0.32f;
         m.bone("upper_arm." + side, m.find_bone("frame"), Vector3(x, 1.9f, 0.3f));
@@ -58,7 +61,7 @@ void door(AssetSet& set) {
         const Vector3 f = m.head_of(foot);
         m.add(frame_mesh, frame_mat, box(Vector3(0.26f, 0.2f, 0.42f)), at(Vector3(f.x, 0.1f, -0.06f)), trim, foot);
     }
-    // The leaf, hinged at its left edge, panelled, with its knob.
+    // The leaf, hinged at its right edge, panelled, with its knob.
     m.add(leaf_mesh, leaf_mat, box(Vector3(1.1f, 2.6f, 0.08f)), at(Vector3(0, 1.66f, -0.08f)), wood, "door");
     for (float y : {1.0f, 2.25f})
         m.add(leaf_mesh, leaf_mat, box(Vector3(0.8f, 0.9f, 0.04f)), at(Vector3(0, y, -0.13f)), trim, "door");
@@ -117,7 +120,7 @@ void door(AssetSet& set) {
         // jab: the leaf flies open and the right glove punches out at 33/30 s.
         Clip& c = m.clip("jab", 1.8f);
         Pose crack;
-        crack.rot("door", Vector3(0, 30, 0));
+        crack.rot("door", Vector3(0, -30, 0));
         Pose hit = reach("R", 1, 20, OPEN);
         c.at(0, rest_pose()).at(0.6f, crack).impact(33.0f / 30, hit).at(1.35f, reach("R", 0.3f, 0, OPEN));
         c.at(1.8f, rest_pose());
@@ -151,7 +154,7 @@ void door(AssetSet& set) {
     {
         Clip& c = m.clip("hit", 0.5f);
         Pose rattle;
-        rattle.rot("frame", Vector3(10, 0, -4)).rot("door", Vector3(0, 8, 0)).move("root", Vector3(0, 0, 0.08f));
+        rattle.rot("frame", Vector3(10, 0, -4)).rot("door", Vector3(0, -8, 0)).move("root", Vector3(0, 0, 0.08f));
         c.at(0, rest_pose()).at(0.1f, rattle).at(0.25f, Pose().rot("frame", Vector3(-3, 0, 2))).at(0.5f, rest_pose());
     }
     {
@@ -169,9 +172,9 @@ void door(AssetSet& set) {
         // win: two hops with the leaf flapping, shut at the end.
         Clip& c = m.clip("win", 2.0f);
         Pose up;
-        up.move("root", Vector3(0, 0.35f, 0)).rot("door", Vector3(0, 40, 0));
+        up.move("root", Vector3(0, 0.35f, 0)).rot("door", Vector3(0, -40, 0));
         Pose land;
-        land.move("root", Vector3(0, -0.03f, 0)).rot("door", Vector3(0, 10, 0));
+        land.move("root", Vector3(0, -0.03f, 0)).rot("door", Vector3(0, -10, 0));
         c.at(0, rest_pose()).at(0.35f, up).at(0.7f, land).at(1.05f, up).at(1.4f, land).at(2.0f, rest_pose());
     }
     SidecarFacts facts;
