@@ -15,6 +15,7 @@
 #include "game/kit/scene_registry.hpp"
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
+#include "game/species_visuals/model_import_hooks.hpp"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main() {
         if (!app.start(engine::Display::HEADLESS)) return 1;
     }
     engine::SceneTree& tree = app.tree();
+    // Before any model loads: the door and lamp spirit get their rigs, the ghost armor its looping clips.
+    vostrel::register_species_import_hooks(app.loader());
     // The career and the shell exist before the first scene and live for the whole run.
     static vostrel::GameState game_state;
     game_state.start(tree);
