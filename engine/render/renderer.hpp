@@ -117,7 +117,7 @@ struct RenderSettings {
     Color default_clear_color{0.3f, 0.3f, 0.3f, 1};
     int shadow_map_size = 2048;
     bool shadow_map_16_bits = false;
-    int soft_shadow_quality = 2;         // 0 hard, 1 very low ... 5 ultra; the GL back end filters 0, 1-2, 3+
+    int soft_shadow_quality = 2;         // 0 hard, 1 very low ... 5 ultra; the GL back end filters 0-1, 2, 3+
     int msaa_3d = 0;
     float render_scale_3d = 1.0f;
 };

@@ -24,6 +24,7 @@ const int F_TRANSPARENT = 131072;
 const int F_NO_AMBIENT = 262144;
 const int F_DOUBLE_SIDED = 524288;
 const int F_EMISSION = 1048576;
+const int F_ONE_CASCADE = 2097152;
 
 // The material's switches are compiled in (MATERIAL_FLAGS), so that the shader holds only the code
 // a material uses: a software rasteriser runs both sides of every branch.
@@ -191,6 +192,12 @@ uniform sampler2D u_emission_texture;
 uniform sampler2D u_roughness_texture;
 uniform sampler2D u_metallic_texture;
 uniform highp sampler2DShadow u_shadow_map;
+#if (MATERIAL_FLAGS & 2097152) != 0
+// The draw lies within one cascade of the sun's shadow: its scale and offset, and its tile of the atlas.
+uniform vec4 u_draw_cascade_scale;
+uniform vec4 u_draw_cascade_offset;
+uniform vec4 u_draw_cascade_tile;              // min xy, max xy
+#endif
 #define DRAW_LIGHTS (DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS)
 #if DRAW_LIGHTS > 0
 // The omni lights that reach this draw, then its spot lights; unused places reach nothing.
@@ -226,6 +233,12 @@ float shadow_factor(vec3 world_position, vec3 normal) {
     return 1.0;
 #else
     if (has(F_NO_SHADOWS)) return 1.0;
+#if (MATERIAL_FLAGS & 2097152) != 0
+    vec4 scale = u_draw_cascade_scale;
+    vec3 offset = u_draw_cascade_offset.xyz;
+    vec2 tile_min = u_draw_cascade_tile.xy;
+    vec2 tile_max = u_draw_cascade_tile.zw;
+#else
     // The nearest cascade that reaches this point; beyond the last one there is no shadow. Chosen with
     // fixed indices and few values: a software rasteriser reads a uniform array at a per-pixel index lane
     // by lane, and selects every value of every cascade it passes.
@@ -242,11 +255,11 @@ float shadow_factor(vec3 world_position, vec3 normal) {
             tile_min = vec2(float(i % 2), float(i / 2)) * 0.5;
         }
     }
+    vec2 tile_max = tile_min + (FRAME_SHADOW == 1 ? 1.0 : 0.5);
+#endif
     vec3 seen = (u_shadow_view * vec4(world_position, 1.0)).xyz + mat3(u_shadow_view) * normal * scale.w;
     vec3 coord = seen * scale.xyz + offset;
-    float tile = FRAME_SHADOW == 1 ? 1.0 : 0.5;
-    vec2 inner = (coord.xy - tile_min) / tile;
-    if (inner.x <= 0.0 || inner.x >= 1.0 || inner.y <= 0.0 || inner.y >= 1.0 || coord.z >= 1.0) return 1.0;
+    if (any(lessThanEqual(coord.xy, tile_min)) || any(greaterThanEqual(coord.xy, tile_max)) || coord.z >= 1.0) return 1.0;
     coord.z -= u_shadow_params.z;
     const int taps = FRAME_SHADOW_TAPS;
     if (taps <= 1) return texture(u_shadow_map, coord);

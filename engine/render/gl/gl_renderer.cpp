@@ -45,6 +45,14 @@ constexpr int F_ALBEDO_TEX = 1, F_VERTEX_COLOR = 2, F_NORMAL_MAP = 4, F_EMISSION
               F_NO_FOG = 1024, F_NO_SHADOWS = 2048, F_BILLBOARD = 4096, F_BILLBOARD_Y = 8192,
               F_FIXED_SIZE = 16384, F_ROUGHNESS_TEX = 32768, F_METALLIC_TEX = 65536, F_TRANSPARENT = 131072,
               F_NO_AMBIENT = 262144, F_DOUBLE_SIDED = 524288, F_EMISSION = 1048576;
+// A draw's own switch beside F_NO_FOG and F_NO_SHADOWS: it lies within one cascade of the sun's shadow,
+// which its program takes as uniforms of its own instead of choosing one for every pixel.
+constexpr int F_ONE_CASCADE = 2097152;
+// Large surfaces drawn band by band: horizontal bands of the screen, for surfaces of up to so many
+// vertices that stand at least this share of the screen tall.
+constexpr int BANDS = 8;
+constexpr size_t BAND_MAX_VERTICES = 1024;
+constexpr float BAND_MIN_HEIGHT = 0.25f;
 
 constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNESS = 3, UNIT_METALLIC = 4,
               UNIT_SHADOW = 5, UNIT_USER = 6;
@@ -99,6 +107,9 @@ struct Program {
     GLint instance_grow = -1, light_position = -1, light_color = -1, light_direction = -1, light_params = -1;
     uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // the lights last sent, in the frame lights_frame
     uint64_t lights_frame = 0;
+    GLint cascade_scale = -1, cascade_offset = -1, cascade_tile = -1;
+    int cascade = -1;                    // the cascade last sent, in the frame cascade_frame
+    uint64_t cascade_frame = 0;
     GLint joints = -1, joint_count = -1;  // skinned programs: the joint transforms' rows
     GLint sky_top = -1, sky_horizon = -1, ground_bottom = -1, ground_horizon = -1, sky_curves = -1;
     std::unordered_map<std::string, GLint> user_uniforms;   // looked up once per name
@@ -277,6 +288,8 @@ struct Prepared {
     float grow = 1.0f;                   // instances grown for thinning
     uint8_t omni = 0, spot = 0;          // light places of the program: omni first, then spot
     uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // indices into the lights in view
+    int cascade = -1;                    // with F_ONE_CASCADE: the sun's cascade of every pixel
+    int band = -1;                       // a large draw drawn band by band: this band of the screen
     int depth_step = 0;                  // opaque order: near to far in steps, then by program
     uint64_t program_order = 0;
     bool animated = false;               // its shader moves vertices or reads the time
@@ -361,6 +374,44 @@ void tile_rect(const glm::mat4& view_proj, const AABB& box, int tile, CasterMark
 }
 
 // From a point to the nearest point of a box; 0 inside it.
+// The box around the part of `box` inside the convex volume of `planes` (normals inward), or false when
+// nothing of it is inside. The corners of the part are the box's corners and the points where its edges
+// and faces meet the planes (each face clipped by every plane), and the volume's own corners inside the box.
+bool clip_box(const AABB& box, const Plane* planes, int plane_count, const glm::vec3* corners, int corner_count,
+              AABB& out) {
+    const glm::vec3 lo = box.position, hi = box.end();
+    auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    AABBAccumulator part;
+    glm::vec3 poly[16], next[16];
+    for (const auto& face : faces) {
+        int n = 4;
+        for (int k = 0; k < 4; ++k) poly[k] = corner(face[k]);
+        for (int pl = 0; pl < plane_count && n > 0; ++pl) {
+            int m = 0;
+            for (int k = 0; k < n; ++k) {
+                const glm::vec3& a = poly[k];
+                const glm::vec3& b = poly[(k + 1) % n];
+                const float da = glm::dot(planes[pl].n, a) + planes[pl].d, db = glm::dot(planes[pl].n, b) + planes[pl].d;
+                if (da >= 0) next[m++] = a;
+                if ((da >= 0) != (db >= 0) && m < 16) next[m++] = a + (b - a) * (da / (da - db));
+            }
+            n = m;
+            std::copy(next, next + n, poly);
+        }
+        for (int k = 0; k < n; ++k) part.add(AABB(poly[k], glm::vec3(0.0f)));
+    }
+    for (int i = 0; i < corner_count; ++i) {
+        const glm::vec3& c = corners[i];
+        if (c.x >= lo.x && c.x <= hi.x && c.y >= lo.y && c.y <= hi.y && c.z >= lo.z && c.z <= hi.z) {
+            part.add(AABB(c, glm::vec3(0.0f)));
+        }
+    }
+    if (!part.has_any()) return false;
+    out = part.box();
+    return true;
+}
+
 float distance_to_box(const glm::vec3& point, const AABB& box) {
     const glm::vec3 nearest = glm::clamp(point, box.position, box.end());
     return glm::length(point - nearest);
@@ -509,6 +560,7 @@ private:
     void prepare(const RenderFrame& frame);
     void add_draw(Prepared& p, bool caster);
     void draw_shadow_pass(const RenderFrame& frame);
+    bool split_in_bands(const Prepared& p, size_t vertices);
     // Everything that decides what a caster draws into the sun's map.
     uint64_t caster_hash(const Prepared& p) const;
     // Adds a changed place of a tile: merged with the parts it touches, all in one beyond a few parts.
@@ -564,6 +616,7 @@ private:
     bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
     Plane view_planes_[6];
+    glm::mat4 view_projection_{1.0f};
     glm::vec3 eye_{0.0f}, forward_{0, 0, -1};
     const RenderFrame* frame_ = nullptr;   // the frame being drawn
     uint64_t frame_counter_ = 0;
@@ -700,6 +753,9 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     p.light_color = loc("u_light_color");
     p.light_direction = loc("u_light_direction");
     p.light_params = loc("u_light_params");
+    p.cascade_scale = loc("u_draw_cascade_scale");
+    p.cascade_offset = loc("u_draw_cascade_offset");
+    p.cascade_tile = loc("u_draw_cascade_tile");
     p.joints = loc("u_joints");
     p.joint_count = loc("u_joint_count");
     p.sky_top = loc("u_sky_top");
@@ -1202,7 +1258,7 @@ void GlRenderer::upload_frame(const RenderFrame& frame, bool shadow_on) {
         if (l.kind == LightKind::DIRECTIONAL && static_cast<int>(i) != sun_index_) add_directional(l, false);
     }
     b.light_counts = glm::vec4(static_cast<float>(dir_count), static_cast<float>(point_light_count_),
-                               quality <= 0 ? 1.0f : quality <= 2 ? 4.0f : 9.0f, 0);
+                               quality <= 1 ? 1.0f : quality == 2 ? 4.0f : 9.0f, 0);
     glBindBuffer(GL_UNIFORM_BUFFER, frame_ubo_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &b);
     glBindBufferBase(GL_UNIFORM_BUFFER, FRAME_BLOCK_BINDING, frame_ubo_);
@@ -1253,7 +1309,8 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         }
         if (item.instances == nullptr) {
             p.box = item.world_aabb;
-            add_draw(p, caster);
+            if (!split_in_bands(p, drawn.positions.size())) add_draw(p, caster);
+            else if (caster) casters_.push_back(p);
             continue;
         }
         // A multimesh is drawn block by block: only the blocks in view, far ones thinned.
@@ -1310,6 +1367,58 @@ void GlRenderer::prepare(const RenderFrame& frame) {
     });
 }
 
+bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
+    // A large surface of few vertices (the ground, a wall) is drawn once for each band of the screen it
+    // covers, each band clipped by the scissor and with the lights, shadow cascade and fog of the part of
+    // the surface that band shows: a lamp by the camera then lights only the near bands of the ground.
+    if (vertices > BAND_MAX_VERTICES || p.state.transparent || p.item->layer != 0 || p.state.skinned ||
+        (p.state.flags & (F_UNSHADED | F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
+        return false;
+    }
+    if (p.state.shader_material != nullptr) {
+        const Program* program = program_for(p.state, ProgramKind::SURFACE);
+        if (program == nullptr || program->animated) return false;   // vertices may leave the box
+    }
+    // Tall on the screen: from the bottom to the top of its corners' projection, or across the eye's plane.
+    const glm::vec3 lo = p.box.position, hi = p.box.end();
+    float top = -1e30f, bottom = 1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = view_projection_ * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+        if (c.w <= 1e-4f) {
+            top = 1;
+            bottom = -1;
+            break;
+        }
+        top = std::max(top, c.y / c.w);
+        bottom = std::min(bottom, c.y / c.w);
+    }
+    if (std::min(top, 1.0f) - std::max(bottom, -1.0f) < 2.0f * BAND_MIN_HEIGHT) return false;
+    const glm::mat4 inverse = glm::inverse(view_projection_);
+    for (int band = 0; band < BANDS; ++band) {
+        // The band's slice of the view, a little taller than its rows of pixels so that it holds them all.
+        const float y0 = -1.0f + 2.0f * static_cast<float>(band) / BANDS - 0.01f;
+        const float y1 = -1.0f + 2.0f * static_cast<float>(band + 1) / BANDS + 0.01f;
+        if (y1 < bottom || y0 > top) continue;
+        Plane planes[6];
+        std::copy(view_planes_, view_planes_ + 6, planes);
+        const glm::mat4& m = view_projection_;
+        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        const glm::vec4 below = r1 - y0 * r3, above = y1 * r3 - r1;
+        planes[2] = Plane{glm::vec3(below), below.w};
+        planes[3] = Plane{glm::vec3(above), above.w};
+        glm::vec3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec4 c = inverse * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? y1 : y0, i & 4 ? 1.0f : -1.0f, 1.0f);
+            corners[i] = glm::vec3(c) / c.w;
+        }
+        Prepared q = p;
+        if (!clip_box(p.box, planes, 6, corners, 8, q.box)) continue;
+        q.band = band;
+        add_draw(q, false);
+    }
+    return true;
+}
+
 void GlRenderer::add_draw(Prepared& p, bool caster) {
     // Casters are kept before culling to the view: the sun sees what the camera does not.
     if (caster) casters_.push_back(p);
@@ -1329,6 +1438,18 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
         if (glm::length(farthest) < fog_clear_) p.state.flags |= F_NO_FOG;
     }
     if (near_depth > shadow_reach_) p.state.flags |= F_NO_SHADOWS;
+    if (shadow_reach_ < std::numeric_limits<float>::max() && (p.state.flags & (F_NO_SHADOWS | F_UNSHADED)) == 0) {
+        // Each pixel takes the nearest cascade that reaches its depth: one for all when the box lies
+        // between two cascade ends.
+        for (int c = 0; c < cascades_; ++c) {
+            if (p.far_depth > cascade_ends_[c]) continue;
+            if (c == 0 || near_depth > cascade_ends_[c - 1]) {
+                p.state.flags |= F_ONE_CASCADE;
+                p.cascade = c;
+            }
+            break;
+        }
+    }
     if ((p.state.flags & F_UNSHADED) == 0) {
         uint8_t spots[MAX_DRAW_SPOT];
         int omni = 0, spot = 0;
@@ -1358,7 +1479,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
     const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
                                 ? p.state.shader_material->shader->resource_id() & 0xffffff
                                 : 0;
-    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x1fffff) << 12) |
+    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x3fffff) << 12) |
                       (static_cast<uint64_t>(p.omni) << 6) | p.spot;
     opaque_.push_back(p);
 }
@@ -1535,6 +1656,17 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
         std::memcpy(program.lights, p.lights, static_cast<size_t>(lights));
         program.lights_frame = frame_counter_;
     }
+    if (!shadow_pass && p.cascade >= 0 && program.cascade_scale >= 0 &&
+        (program.cascade_frame != frame_counter_ || program.cascade != p.cascade)) {
+        const int c = p.cascade;
+        const float tile = cascades_ == 1 ? 1.0f : 0.5f;
+        const glm::vec2 tile_min = cascades_ == 1 ? glm::vec2(0.0f) : glm::vec2(c % 2, c / 2) * 0.5f;
+        glUniform4fv(program.cascade_scale, 1, glm::value_ptr(cascade_scale_[c]));
+        glUniform4fv(program.cascade_offset, 1, glm::value_ptr(cascade_offset_[c]));
+        glUniform4f(program.cascade_tile, tile_min.x, tile_min.y, tile_min.x + tile, tile_min.y + tile);
+        program.cascade = c;
+        program.cascade_frame = frame_counter_;
+    }
     bind_mesh_instances(p, s.vao);
     if (p.state.skinned && s.skinned && program.joints >= 0) {
         const int count = std::min(item.joint_count, MAX_SKIN_JOINTS);
@@ -1629,16 +1761,6 @@ void GlRenderer::add_dirty(const Rect& rect) {
 void GlRenderer::draw_shadow_pass(const RenderFrame& frame) {
     ensure_shadow_map();
     const LightItem& sun = frame.lights[sun_index_];
-    // Cascade ends: fractions of the shadow distance (never beyond the camera's far plane).
-    const float reach = std::min(frame.camera.far, std::max(sun.shadow_max_distance, frame.camera.near + 0.1f));
-    cascades_ = cascade_count(sun);
-    float previous = 0.0f;
-    for (int i = 0; i < cascades_; ++i) {
-        float end = i == cascades_ - 1 ? 1.0f : std::clamp(sun.shadow_splits[i], 0.001f, 1.0f);
-        end = std::max(end, previous + 0.001f);
-        cascade_ends_[i] = reach * std::min(end, 1.0f);
-        previous = end;
-    }
     const int tile = cascades_ == 1 ? shadow_size_ : shadow_size_ / 2;
     bool started = false;
     for (int c = 0; c < cascades_; ++c) {
@@ -1785,7 +1907,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     // Culling needs the view planes, the sun's reach and the lights in view before the draws are prepared,
     // and the casters before the shadow fit.
     view_ = frame.camera.transform.affine_inverse().to_mat4();
-    frustum_planes(frame.camera.projection * view_, view_planes_);
+    view_projection_ = frame.camera.projection * view_;
+    frustum_planes(view_projection_, view_planes_);
     sun_index_ = -1;
     for (size_t i = 0; i < frame.lights.size(); ++i) {
         if (frame.lights[i].kind == LightKind::DIRECTIONAL && frame.lights[i].shadow && frame.lights[i].energy > 0) {
@@ -1808,6 +1931,19 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const Environment* env = frame.environment;
     fog_clear_ = env != nullptr && env->fog_enabled && env->fog_mode == FogMode::DEPTH ? std::max(env->fog_depth_begin, 0.0f)
                                                                                      : 0.0f;
+    // Cascade ends: fractions of the shadow distance (never beyond the camera's far plane).
+    cascades_ = 0;
+    if (sun_shadow) {
+        const LightItem& sun = frame.lights[sun_index_];
+        cascades_ = cascade_count(sun);
+        float previous = 0.0f;
+        for (int i = 0; i < cascades_; ++i) {
+            float end = i == cascades_ - 1 ? 1.0f : std::clamp(sun.shadow_splits[i], 0.001f, 1.0f);
+            end = std::max(end, previous + 0.001f);
+            cascade_ends_[i] = shadow_reach_ * std::min(end, 1.0f);
+            previous = end;
+        }
+    }
     gather_point_lights(frame);
     prepare(frame);
     const bool shadow_on = sun_shadow && !casters_.empty();
@@ -1815,8 +1951,9 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const uint32_t tonemap = env != nullptr ? static_cast<uint32_t>(env->tonemap_mode) & 7u : 0u;
     const uint32_t adjust = env != nullptr && env->adjustment_enabled ? 1u : 0u;
     const int quality = settings_.soft_shadow_quality;
-    // Filter taps of the sun's shadow: one bilinear comparison when hard, four up to low quality, nine above.
-    const uint32_t taps = quality <= 0 ? 0u : quality <= 2 ? 1u : 2u;
+    // Filter taps of the sun's shadow: one bilinear comparison up to very low quality, four at low, nine
+    // above. On a software rasteriser each tap costs about a tenth of a lit pixel.
+    const uint32_t taps = quality <= 1 ? 0u : quality == 2 ? 1u : 2u;
     uint32_t directional = 0;
     for (const LightItem& l : frame.lights) directional += l.kind == LightKind::DIRECTIONAL ? 1u : 0u;
     directional = std::min(directional, static_cast<uint32_t>(MAX_DIRECTIONAL));
@@ -1870,9 +2007,20 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
 
     const Program* current = nullptr;
     const Material* current_material = nullptr;
+    int scissor_band = -1;
     for (const Prepared& p : opaque_) {
         Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
+        if (p.band != scissor_band) {
+            if (p.band < 0) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                if (scissor_band < 0) glEnable(GL_SCISSOR_TEST);
+                const int r0 = p.band * height / BANDS, r1 = (p.band + 1) * height / BANDS;
+                glScissor(0, r0, width, r1 - r0);
+            }
+            scissor_band = p.band;
+        }
         if (program != current) {
             glUseProgram(program->id);
             current = program;
@@ -1885,6 +2033,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
         }
         draw_item(p, *program, false);
     }
+    if (scissor_band >= 0) glDisable(GL_SCISSOR_TEST);
     if (!transparent) draw_sky(frame);
     current = nullptr;
     for (const Prepared& p : transparent_) {
