@@ -616,6 +616,51 @@ TEST_F(GlPicture, RenderScaleDrawsThe3DSmallerUnderAFullSizeInterface) {
     view_->canvas = nullptr;
 }
 
+TEST_F(GlPicture, LargeSurfaceDrawnBandByBandLooksAsDrawnWhole) {
+    // A ground of four vertices is drawn in bands of the screen, each with the lights, shadow cascade and
+    // fog of the part it shows; the same ground with too many vertices for that is drawn whole. Both
+    // pictures must agree: a band that left out a lamp reaching it, or took the wrong cascade, shows.
+    camera_->look_at_from_position(Vector3(0, 2.5f, 6), Vector3(0, 0.5f, -10));
+    camera_->far = 400;
+    env_->fog_enabled = true;
+    env_->fog_mode = FogMode::DEPTH;
+    env_->fog_depth_begin = 20;
+    env_->fog_depth_end = 150;
+    env_->fog_light_color = Color{0.6f, 0.65f, 0.7f, 1};
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0.5f, -1, 0.4f)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_mode = ShadowMode::PSSM_4_SPLITS;
+    sun->directional_shadow_max_distance = 80;
+    for (float z : {2.0f, -6.0f, -20.0f, -45.0f}) add_mesh(make_box(Vector3(1.5f)), lit(Color{0.7f, 0.7f, 0.75f, 1}), Vector3(-2, 0.75f, z));
+    const Vector3 lamps[] = {{1, 1.5f, 1.5f}, {3, 1.0f, -12}, {-4, 1.0f, -30}};   // the first reaches the camera
+    for (const Vector3& at : lamps) {
+        auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+        lamp->set_position(at);
+        lamp->omni_range = 7;
+        lamp->light_energy = 1.5f;
+        lamp->light_color = Color{1, 0.8f, 0.5f, 1};
+    }
+    MeshInstance3D* ground = add_mesh(make_plane(Vector2(300, 300)), lit(Color{0.5f, 0.55f, 0.35f, 1}), Vector3(0));
+    const Image banded = draw("bands_on");
+    const int banded_draws = renderer_->stats().draw_calls;
+    ground->set_mesh(make_plane(Vector2(300, 300), 40, 40));   // 1,681 vertices: drawn whole
+    const Image whole = draw("bands_off");
+    EXPECT_GT(banded_draws, renderer_->stats().draw_calls + 3);
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color a = banded.pixel(x, y), b = whole.pixel(x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, WIDTH * HEIGHT / 200);
+    // The lamps light the ground in both: by the camera, and far down the view.
+    for (const Vector3& lamp : {lamps[0], lamps[1]}) {
+        EXPECT_GT(luma(at(banded, Vector3(lamp.x, 0, lamp.z))), luma(at(banded, Vector3(lamp.x, 0, lamp.z - 9))) + 0.05f);
+    }
+}
+
 TEST_F(GlPicture, MeadowReachesTheHorizonUnderFogBesideTheShadowsOfProps) {
     // The ranch's look in small: tufts to the far distance, props that cast the sun's shadow, depth fog
     // and a sky. Drawn again without each part, so that each one's share of the picture shows.
