@@ -5,8 +5,10 @@
 // attempts around the yard, the paths and the buildings, casting no shadow) over a 1,500 x 1,500 textured
 // ground, a barn, a house, a windmill with its rotor turning, trees, 200 shadow-casting props of a few
 // hundred triangles and a monster idling in the yard, a shadowed sun with four cascades, four omni
-// lanterns, depth fog and a procedural sky, seen from the home view beside the yard. Printed in one run, each the best of a few batches of frames:
-//   - the scene;
+// lanterns, depth fog and a procedural sky, seen from the home view beside the yard. Printed in one run,
+// each the best of a few batches of frames drawn back to back as the game loop draws them (the driver
+// rasterising one frame while the next is sent), and beside it with each frame waited for:
+//   - the scene, its far meadow thinned from 8 m (--thin);
 //   - its flat floor: the same geometry drawn with one flat unlit colour, no shadows, no lights, no fog
 //     and no sky, which is what the rasteriser's vertex and pixel work alone costs for it;
 //   - an empty frame; and the ratios;
@@ -440,7 +442,8 @@ private:
 // ---- timing ----
 
 struct Timing {
-    double wall = 0, main_cpu = 0, all_cpu = 0;   // milliseconds per frame
+    double wall = 0, main_cpu = 0, all_cpu = 0;   // milliseconds per frame, frames drawn as the game draws them
+    double finished = 0;                          // each frame finished before the next starts
 };
 
 double cpu_ms(int who) {
@@ -451,10 +454,10 @@ double cpu_ms(int who) {
 }
 
 struct Options {
-    int frames = 12;
+    int frames = 20;
     int batches = 5;
     float render_scale = 1.0f;
-    float thin_distance = 12.0f;         // of the meadow; 0 draws every tuft
+    float thin_distance = 8.0f;          // of the meadow; 0 draws every tuft
     std::string only;                    // run only the rows whose label starts with this
     std::filesystem::path out = "render_benchmark_output";
 };
@@ -503,26 +506,41 @@ public:
     void frame() {
         if (scene_) scene_->animate(tree_.game_time());
         tree_.step(1.0 / 60);            // collects and draws through the main view
-        renderer_->wait_idle();
         window_.swap_buffers();
     }
 
     // Per frame, of the batch with the best wall time of a few (after a few frames to upload and warm
     // up): wall time, and the processor time of the drawing thread and of the whole process (the
-    // rasteriser's threads included), which a busy machine disturbs less than the wall time.
+    // rasteriser's threads included), which a busy machine disturbs less than the wall time. Frames are
+    // drawn as the game loop draws them, the driver free to rasterise one frame while the next is sent,
+    // and the batch waits for its last frame; `finished` is the best batch again with each frame
+    // waited for, the time from the start of a frame to its last pixel.
     Timing time_ms(const Options& options) {
         for (int i = 0; i < 3; ++i) frame();
+        renderer_->wait_idle();
         Timing best;
-        best.wall = 1e30;
+        best.wall = best.finished = 1e30;
         for (int b = 0; b < options.batches; ++b) {
             const double thread0 = cpu_ms(RUSAGE_THREAD), process0 = cpu_ms(RUSAGE_SELF);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < options.frames; ++i) frame();
+            renderer_->wait_idle();
             const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
             const double n = options.frames;
             if (spent.count() / n < best.wall) {
-                best = Timing{spent.count() / n, (cpu_ms(RUSAGE_THREAD) - thread0) / n, (cpu_ms(RUSAGE_SELF) - process0) / n};
+                best.wall = spent.count() / n;
+                best.main_cpu = (cpu_ms(RUSAGE_THREAD) - thread0) / n;
+                best.all_cpu = (cpu_ms(RUSAGE_SELF) - process0) / n;
             }
+        }
+        for (int b = 0; b < options.batches; ++b) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < options.frames; ++i) {
+                frame();
+                renderer_->wait_idle();
+            }
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+            best.finished = std::min(best.finished, spent.count() / options.frames);
         }
         return best;
     }
@@ -550,9 +568,10 @@ struct Row {
 };
 
 void print_row(const Row& r) {
-    std::printf("%-22s %7.2f %7.2f %6.2f %6.2fx %6.1f | %6.1f %6.1f %6.1f %6.1f | %6d %8lld %8lld %5d\n",
+    std::printf("%-22s %7.2f %7.2f %6.2f %6.2fx %6.1f | %7.2f %7.2f %6.2fx | %6.1f %6.1f %6.1f %6.1f | %6d %8lld %8lld %5d\n",
                 r.label.c_str(), r.scene.wall, r.flat.wall, r.empty.wall, r.scene.wall / std::max(r.flat.wall, 1e-6),
-                1000.0 / std::max(r.scene.wall, 1e-6), r.scene.main_cpu, r.scene.all_cpu, r.flat.main_cpu,
+                1000.0 / std::max(r.scene.wall, 1e-6), r.scene.finished, r.flat.finished,
+                r.scene.finished / std::max(r.flat.finished, 1e-6), r.scene.main_cpu, r.scene.all_cpu, r.flat.main_cpu,
                 r.flat.all_cpu, r.tufts, static_cast<long long>(r.triangles), static_cast<long long>(r.drawn), r.draws);
 }
 
@@ -603,8 +622,8 @@ int main(int argc, char** argv) {
     }
     std::printf("ranch-shaped scene at %d x %d, 3D render scale %.2f; best mean of %d batches of %d frames (ms)\n",
                 WIDTH, HEIGHT, options.render_scale, options.batches, options.frames);
-    std::printf("%-22s %7s %7s %6s %7s %6s | %-27s | %6s %8s %8s %5s\n", "", "frame", "flat", "empty", "ratio", "fps",
-                "cpu: scene main, all; flat", "tufts", "tris", "drawn", "draws");
+    std::printf("%-22s %7s %7s %6s %7s %6s | %-24s | %-27s | %6s %8s %8s %5s\n", "", "frame", "flat", "empty", "ratio",
+                "fps", "each finished: frame flat", "cpu: scene main, all; flat", "tufts", "tris", "drawn", "draws");
     const struct { Budget budget; bool es; } runs[] = {{DESKTOP, false}, {WEB, false}, {WEB, true}, {DESKTOP, true}};
     int failed = 0;
     for (const auto& r : runs) {
