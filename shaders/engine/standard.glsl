@@ -25,6 +25,7 @@ const int F_NO_AMBIENT = 262144;
 const int F_DOUBLE_SIDED = 524288;
 const int F_EMISSION = 1048576;
 const int F_ONE_CASCADE = 2097152;
+const int F_UNIT_ATTENUATION = 4194304;
 
 // The material's switches are compiled in (MATERIAL_FLAGS), so that the shader holds only the code
 // a material uses: a software rasteriser runs both sides of every branch.
@@ -316,7 +317,11 @@ vec3 point_light(SurfaceData s, int i, bool spot) {
     nd *= nd;
     nd *= nd;
     float window = max(1.0 - nd, 0.0);
+#if (MATERIAL_FLAGS & 4194304) != 0
+    float atten = window * window / max(dist, 0.0001);
+#else
     float atten = window * window * pow(max(dist, 0.0001), -u_light_params[i].x);
+#endif
     if (spot) {
         float cone_cos = u_light_direction[i].w;
         float scos = max(dot(-L, u_light_direction[i].xyz), cone_cos);

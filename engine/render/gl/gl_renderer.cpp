@@ -48,6 +48,9 @@ constexpr int F_ALBEDO_TEX = 1, F_VERTEX_COLOR = 2, F_NORMAL_MAP = 4, F_EMISSION
 // A draw's own switch beside F_NO_FOG and F_NO_SHADOWS: it lies within one cascade of the sun's shadow,
 // which its program takes as uniforms of its own instead of choosing one for every pixel.
 constexpr int F_ONE_CASCADE = 2097152;
+// Another: every point and spot light of the draw fades with the plain inverse of distance (attenuation 1,
+// the default), a division where other exponents need a power per pixel and light.
+constexpr int F_UNIT_ATTENUATION = 4194304;
 // Large surfaces drawn band by band: horizontal bands of the screen, for surfaces of up to so many
 // vertices that stand at least this share of the screen tall.
 constexpr int BANDS = 8;
@@ -1453,9 +1456,11 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
     if ((p.state.flags & F_UNSHADED) == 0) {
         uint8_t spots[MAX_DRAW_SPOT];
         int omni = 0, spot = 0;
+        bool unit_attenuation = true;
         for (int k = 0; k < point_light_count_; ++k) {
             const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
             if (distance_to_box(l.position, p.box) >= l.range) continue;
+            unit_attenuation = unit_attenuation && l.attenuation == 1.0f;
             if (l.kind == LightKind::SPOT) {
                 if (spot < MAX_DRAW_SPOT) spots[spot++] = static_cast<uint8_t>(k);
             } else if (omni < MAX_DRAW_OMNI) {
@@ -1469,6 +1474,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
         for (int k = 0; k < spot_places; ++k) p.lights[omni_places + k] = k < spot ? spots[k] : NO_LIGHT;
         p.omni = static_cast<uint8_t>(omni_places);
         p.spot = static_cast<uint8_t>(spot_places);
+        if (omni + spot > 0 && unit_attenuation) p.state.flags |= F_UNIT_ATTENUATION;
     }
     if (p.state.transparent) {
         transparent_.push_back(p);
@@ -1479,7 +1485,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
     const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
                                 ? p.state.shader_material->shader->resource_id() & 0xffffff
                                 : 0;
-    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x3fffff) << 12) |
+    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x7fffff) << 12) |
                       (static_cast<uint64_t>(p.omni) << 6) | p.spot;
     opaque_.push_back(p);
 }

@@ -2,6 +2,7 @@
 // (SDL_VIDEODRIVER=offscreen), checked pixel by pixel and saved as PNG for a person to look at.
 #include "engine/render/renderer.hpp"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -339,6 +340,34 @@ TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
     EXPECT_LT(luma(at(image, Vector3(-3, 0, 3.5f))), 0.01f);     // beyond the omni range
     EXPECT_GT(luma(at(image, Vector3(3, 0, 0))), 0.3f);
     EXPECT_LT(luma(at(image, Vector3(3, 0, 2.5f))), 0.01f);      // outside the cone
+}
+
+TEST_F(GlPicture, OmniLightAttenuationShapesItsFalloff) {
+    // Attenuation 1 (the default) takes a division instead of a power: the same light as a power a hair
+    // away from 1, and a steeper falloff with 2.
+    camera_->look_at_from_position(Vector3(0, 8, 0.01f), Vector3(0), Vector3(0, 0, -1));
+    env_->ambient_light_color = Color{0, 0, 0, 1};
+    add_mesh(make_plane(Vector2(20, 20)), lit(Color{1, 1, 1, 1}), Vector3(0));
+    auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+    lamp->set_position(Vector3(0, 0.8f, 0));
+    lamp->omni_range = 5;
+    lamp->light_energy = 1.5f;
+    auto brightness = [&](float attenuation, const std::string& name) {
+        lamp->omni_attenuation = attenuation;
+        const Image image = draw(name);
+        return std::array<float, 3>{luma(at(image, Vector3(0.5f, 0, 0))), luma(at(image, Vector3(1.5f, 0, 0))),
+                                    luma(at(image, Vector3(3, 0, 0)))};
+    };
+    const auto unit = brightness(1.0f, "attenuation_1");
+    const auto near_unit = brightness(1.0001f, "attenuation_1_0001");
+    const auto steep = brightness(2.0f, "attenuation_2");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(unit[i], near_unit[i], 0.004f);
+        EXPECT_GT(unit[i], 0.01f);
+    }
+    // Steeper: relatively darker with distance.
+    EXPECT_LT(steep[2] / steep[0], unit[2] / unit[0] * 0.7f);
 }
 
 TEST_F(GlPicture, MipmappedTextureAveragesWithDistance) {
