@@ -56,7 +56,7 @@ TEST(MeshBuilder, IndexOfAllAttributesKeepsHardEdgesApart) {
             b.add_vertex(Vector3(1, 1, 1));
         }
         b.set_normal(normals[0]);
-        b.set_color(Color(1, 0, 0, 1));
+        b.set_color(Color{1, 0, 0, 1});
         b.add_vertex(Vector3(1, 1, 1));
         b.add_vertex(Vector3(0, 0, 0));
         b.index(merge);
