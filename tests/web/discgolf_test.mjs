@@ -1,0 +1,163 @@
+// The disc golf round in the page: serves web_build/ on 127.0.0.1, opens game.html on the disc golf scene
+// in headless Chromium with a touch screen, waits until the course is drawn, checks the sky, the ground
+// and the corner plate in a screenshot, then throws once with two Space presses and once with two taps,
+// each time until the program logs the landing (or the holing), and checks that no GL error was reported.
+//
+// Usage: node discgolf_test.mjs SOURCE_DIR OUTPUT_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launchChromium, serve } from './web_page.mjs';
+
+const [sourceDir, outputDir] = process.argv.slice(2);
+const webRoot = path.join(sourceDir, 'web_build');
+
+const VIEW = { width: 960, height: 540 };
+const DRAWN_TIMEOUT_MS = 180000;
+const THROW_TIMEOUT_MS = 60000;
+const METER_MS = 700;          // a press, then the release this long after: a fair throw
+// From a landing to aiming again: 0.9 s, then the thrower's walk of at most 3.2 s.
+const BACK_TO_AIMING_MS = 5500;
+const GL_ERROR = /GL_INVALID|WebGL:/;
+const failures = [];
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// 8-bit RGB or RGBA PNG, not interlaced, as Chromium's screenshots are.
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, colorType = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      colorType = body[9];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = colorType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 0xff;
+    }
+  }
+  return {
+    width,
+    height,
+    at(x, y) {
+      const i = (Math.round(y) * width + Math.round(x)) * channels;
+      return [pixels[i], pixels[i + 1], pixels[i + 2]];
+    },
+  };
+}
+
+const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
+const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The course is drawn once the top of the picture is sky: blue above red.
+function skyDrawn(image) {
+  const sky = image.at(image.width / 2, 4);
+  return sky[2] > sky[0] + 10;
+}
+
+async function main() {
+  fs.mkdirSync(outputDir, { recursive: true });
+  const server = await serve(path.resolve(webRoot));
+  const url = `http://127.0.0.1:${server.address().port}/game.html?scene=scenes/discgolf`;
+  const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
+  const log = [];
+  const glErrors = [];
+  const outcomes = [];
+  try {
+    const page = browser.context.pages()[0] || await browser.context.newPage();
+    page.on('console', (message) => {
+      const text = message.text();
+      log.push(`[console] ${text}`);
+      if (GL_ERROR.test(text)) glErrors.push(text);
+      if (text.startsWith('[discgolf] landed') || text.startsWith('[discgolf] hole')) outcomes.push(text);
+    });
+    page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
+    const started = Date.now();
+    await page.goto(url);
+
+    let image = null;
+    while (Date.now() - started < DRAWN_TIMEOUT_MS) {
+      image = decodePng(await page.screenshot());
+      if (skyDrawn(image)) break;
+      await sleep(500);
+    }
+    check(image !== null && skyDrawn(image), `the course is drawn (${Date.now() - started} ms after the load)`);
+    // The hole's flash fades after 2 s: the plate and the ground then show plainly.
+    await sleep(3000);
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(outputDir, 'web_discgolf.png'), png);
+    image = decodePng(png);
+    const sky = image.at(VIEW.width / 2, 4);
+    check(sky[2] > sky[0], `the sky is blue above red (${hex(sky)})`);
+    const ground = image.at(100, VIEW.height - 30);
+    check(ground[1] > ground[0] && ground[1] > ground[2], `the ground in the lower third is green (${hex(ground)})`);
+    // The plate at the top left: darker than the sky beside it.
+    const plate = image.at(24, 100);
+    const beside = image.at(VIEW.width - 60, 100);
+    check(luma(plate) + 25 < luma(beside), `the corner plate is darker than the sky (${hex(plate)} against ${hex(beside)})`);
+
+    // A throw with the keyboard: the first press on the canvas gives it the keys.
+    await page.mouse.move(VIEW.width / 2, 40);
+    await page.keyboard.press('Space');
+    await sleep(METER_MS);
+    await page.keyboard.press('Space');
+    const keyed = Date.now();
+    while (outcomes.length < 1 && Date.now() - keyed < THROW_TIMEOUT_MS) await sleep(200);
+    check(outcomes.length >= 1, `two Space presses throw the disc (${outcomes[0] || 'nothing logged'})`);
+
+    // The walk back to aiming, then a throw with two taps.
+    await sleep(BACK_TO_AIMING_MS);
+    await page.touchscreen.tap(VIEW.width / 2, 40);
+    await sleep(METER_MS);
+    await page.touchscreen.tap(VIEW.width / 2, 40);
+    const tapped = Date.now();
+    while (outcomes.length < 2 && Date.now() - tapped < THROW_TIMEOUT_MS) await sleep(200);
+    check(outcomes.length >= 2, `two taps throw the disc (${outcomes[1] || 'nothing logged'})`);
+    check(glErrors.length === 0, `no GL error (${glErrors.slice(0, 3).join(' | ')})`);
+  } catch (error) {
+    check(false, `the page runs (${error.message})`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length > 0) {
+    console.log(log.slice(-60).join('\n'));
+    console.log(`[web] ${failures.length} disc golf check(s) failed`);
+    process.exit(1);
+  }
+  console.log('[web] the disc golf page plays');
+}
+
+main();
