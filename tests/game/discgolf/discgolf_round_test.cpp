@@ -172,6 +172,36 @@ TEST_F(ScriptedRound, BooksExactlyTheCareersResult) {
 }
 
 
+// The strokes do not hang on a frame: every release a frame early, or a frame late, and the A hold with
+// it, still makes 2, 3 and 5.
+class ScriptedRoundOffByAFrame : public ScriptedRound, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScriptedRoundOffByAFrame, KeepsItsStrokes) {
+    const int off = GetParam();
+    open();
+    const auto hole = [this, off](std::vector<int> ks, int hold_before = -1) {
+        for (size_t i = 0; i < ks.size(); ++i) {
+            if (static_cast<int>(i) == hold_before) {
+                key(Key::A);
+                step(20 + off);
+                key(Key::A, false);
+            }
+            throw_k(ks[i] + off);
+        }
+        ASSERT_TRUE(step_until([this] { return round().phase() == Phase::AIMING || round().phase() == Phase::DONE; }));
+    };
+    hole({40, 36});
+    hole({43, 38, 30});
+    hole({32, 32, 36, 36}, 1);
+    ASSERT_TRUE(until_phase(Phase::DONE));
+    ASSERT_EQ(round().card_rows().size(), 3u);
+    EXPECT_EQ(round().card_rows()[0].strokes, 2);
+    EXPECT_EQ(round().card_rows()[1].strokes, 3);
+    EXPECT_EQ(round().card_rows()[2].strokes, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlyAndLate, ScriptedRoundOffByAFrame, ::testing::Values(-1, 1));
+
 class Round : public RoundTest {
 protected:
     void play_holes_1_and_2() {
