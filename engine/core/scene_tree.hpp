@@ -51,7 +51,8 @@ struct KindList {
 }  // namespace detail
 
 // The nodes of one type inside a tree, in tree order (SceneTree::nodes_of). A node that leaves while the
-// list is walked is skipped; one that enters is not in it.
+// list is walked is skipped; one that enters is not in it. Keep it for one loop only: while it lives, the
+// tree holds that list as it was.
 template <typename T>
 class NodeList {
 public:
