@@ -69,7 +69,13 @@ Node* find_below(const Node& node, std::string_view text, NameMatch match, bool 
 
 }  // namespace
 
-Node::Node(std::string name) : name_(sanitized_name(std::move(name))) {}
+Node::Node(std::string name) : name_(sanitized_name(std::move(name))) { split_name(); }
+
+void Node::split_name() {
+    const NumberedName split = split_number(name_);
+    name_number_ = split.number;
+    name_digits_ = static_cast<uint32_t>(split.width);
+}
 
 void NodeDeleter::operator()(Node* node) const {
     if (node == nullptr) return;
@@ -112,28 +118,29 @@ Node::~Node() {
 
 void Node::set_name(std::string name) {
     name_ = sanitized_name(std::move(name));
+    split_name();
     make_name_unique();
 }
 
 void Node::make_name_unique() {
     if (parent_ == nullptr) return;
     // One pass over the siblings that share the base: whether one has this name, and the highest number
-    // among them, plus one, which is free.
-    const NumberedName mine = split_number(name_);
+    // among them, plus one, which is free. Each name was split when it was set.
+    const size_t base = name_.size() - name_digits_;
     bool clash = false;
-    uint64_t highest = mine.width > 0 ? mine.number : 1;
+    uint64_t highest = name_digits_ > 0 ? name_number_ : 1;
     for (const auto& sibling : parent_->children_) {
-        if (sibling.get() == this) continue;
-        const std::string& other_name = sibling->name_;
-        if (other_name.compare(0, mine.base.size(), mine.base) != 0) continue;
-        if (other_name == name_) clash = true;
-        const NumberedName other = split_number(other_name);
-        if (other.base.size() == mine.base.size()) highest = std::max(highest, other.width > 0 ? other.number : uint64_t{1});
+        const Node& other = *sibling;
+        if (&other == this || other.name_.size() - other.name_digits_ != base) continue;
+        if (other.name_.compare(0, base, name_, 0, base) != 0) continue;
+        if (other.name_digits_ == name_digits_ && other.name_number_ == name_number_) clash = true;
+        highest = std::max(highest, other.name_digits_ > 0 ? other.name_number_ : uint64_t{1});
     }
     if (!clash) return;
-    std::string unique = mine.width > 0 ? fmt::format("{}{:0{}}", mine.base, highest + 1, mine.width)
-                                        : fmt::format("{}{}", mine.base, highest + 1);
-    name_ = std::move(unique);
+    const std::string_view stem(name_.data(), base);
+    name_ = name_digits_ > 0 ? fmt::format("{}{:0{}}", stem, highest + 1, name_digits_)
+                             : fmt::format("{}{}", stem, highest + 1);
+    split_name();
 }
 
 std::string Node::path() const {

@@ -202,12 +202,16 @@ private:
     // From the parent; below: for the inheriting descendants too.
     void resolve_process_mode(bool below);
     void make_name_unique();
+    void split_name();
     SceneTree* scheduling_tree() const;
     void link_task(detail::OwnedTask* task);
     void unlink_task(detail::OwnedTask* task);
     void destroy_tasks();
 
     std::string name_;
+    // The name split as "Enemy12": the number at its end (digits, 0 for none), read once per name.
+    uint64_t name_number_ = 0;
+    uint32_t name_digits_ = 0;
     Node* parent_ = nullptr;
     SceneTree* tree_ = nullptr;
     std::vector<NodePtr> children_;
