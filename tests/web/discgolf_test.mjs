@@ -81,6 +81,27 @@ const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The meter bar stands 110 px above the bottom, 520 px wide and centred; its EARLY band (0.4, 0.36, 0.3)
+// fills the left 58 %. Three points in that band, off its word: the needle can cover one at most.
+const EARLY_BAND = [102, 92, 77];
+function meterShown(image) {
+  const left = image.width / 2 - 260;
+  const y = image.height - 110 + 9;
+  return [6, 60, 290].some((dx) => image.at(left + dx, y).every((v, i) => Math.abs(v - EARLY_BAND[i]) <= 20));
+}
+
+// Screenshots until the meter bar shows, for at most METER_UP_MS (the software renderer's frames are slow).
+const METER_UP_MS = 3000;
+async function meterUp(page) {
+  const started = Date.now();
+  for (;;) {
+    const png = await page.screenshot();
+    const up = meterShown(decodePng(png));
+    if (up || Date.now() - started > METER_UP_MS) return { png, up };
+    await sleep(100);
+  }
+}
+
 // The course is drawn once the top of the picture is sky: blue above red.
 function skyDrawn(image) {
   const sky = image.at(image.width / 2, 4);
@@ -128,9 +149,13 @@ async function main() {
     const beside = image.at(VIEW.width - 60, 100);
     check(luma(plate) + 25 < luma(beside), `the corner plate is darker than the sky (${hex(plate)} against ${hex(beside)})`);
 
-    // A throw with the keyboard: the first press on the canvas gives it the keys.
+    // A throw with the keyboard: the page hands its keys to the program.
     await page.mouse.move(VIEW.width / 2, 40);
     await page.keyboard.press('Space');
+    // One press starts the meter and no more: the bar is up, not yet released.
+    const swing = await meterUp(page);
+    fs.writeFileSync(path.join(outputDir, 'web_discgolf_meter.png'), swing.png);
+    check(swing.up, 'a Space press starts the meter');
     await sleep(METER_MS);
     await page.keyboard.press('Space');
     const keyed = Date.now();
@@ -140,6 +165,8 @@ async function main() {
     // The walk back to aiming, then a throw with two taps.
     await sleep(BACK_TO_AIMING_MS);
     await page.touchscreen.tap(VIEW.width / 2, 40);
+    // A tap is one press, not a touch and a mouse button both: the meter runs.
+    check((await meterUp(page)).up, 'a tap starts the meter');
     await sleep(METER_MS);
     await page.touchscreen.tap(VIEW.width / 2, 40);
     const tapped = Date.now();

@@ -172,35 +172,62 @@ TEST_F(ScriptedRound, BooksExactlyTheCareersResult) {
 }
 
 
+// The fixed inputs of the scripted round, each release `off` frames of 1/60 s early or late (the A hold
+// with it), played at `per_sixtieth` frames for every 1/60 s, so that every hold lasts as long in time.
+class ScriptedInputs : public ScriptedRound {
+protected:
+    void play_script(int per_sixtieth, int off) {
+        frame_ = FRAME / per_sixtieth;
+        open();
+        const auto hole = [this, per_sixtieth, off](std::vector<int> ks, int hold_before = -1) {
+            for (size_t i = 0; i < ks.size(); ++i) {
+                if (static_cast<int>(i) == hold_before) {
+                    key(Key::A);
+                    step((20 + off) * per_sixtieth);
+                    key(Key::A, false);
+                }
+                throw_k((ks[i] + off) * per_sixtieth);
+            }
+            ASSERT_TRUE(step_until([this] { return round().phase() == Phase::AIMING || round().phase() == Phase::DONE; }));
+        };
+        hole({40, 36});
+        hole({43, 38, 30});
+        hole({32, 32, 36, 36}, 1);
+        ASSERT_TRUE(until_phase(Phase::DONE));
+    }
+    std::vector<int> strokes() const {
+        std::vector<int> out;
+        for (const vostrel::CardRow& row : round().card_rows()) out.push_back(row.strokes);
+        return out;
+    }
+};
+
 // The strokes do not hang on a frame: every release a frame early, or a frame late, and the A hold with
 // it, still makes 2, 3 and 5.
-class ScriptedRoundOffByAFrame : public ScriptedRound, public ::testing::WithParamInterface<int> {};
+class ScriptedRoundOffByAFrame : public ScriptedInputs, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScriptedRoundOffByAFrame, KeepsItsStrokes) {
-    const int off = GetParam();
-    open();
-    const auto hole = [this, off](std::vector<int> ks, int hold_before = -1) {
-        for (size_t i = 0; i < ks.size(); ++i) {
-            if (static_cast<int>(i) == hold_before) {
-                key(Key::A);
-                step(20 + off);
-                key(Key::A, false);
-            }
-            throw_k(ks[i] + off);
-        }
-        ASSERT_TRUE(step_until([this] { return round().phase() == Phase::AIMING || round().phase() == Phase::DONE; }));
-    };
-    hole({40, 36});
-    hole({43, 38, 30});
-    hole({32, 32, 36, 36}, 1);
-    ASSERT_TRUE(until_phase(Phase::DONE));
-    ASSERT_EQ(round().card_rows().size(), 3u);
-    EXPECT_EQ(round().card_rows()[0].strokes, 2);
-    EXPECT_EQ(round().card_rows()[1].strokes, 3);
-    EXPECT_EQ(round().card_rows()[2].strokes, 5);
+    play_script(1, GetParam());
+    EXPECT_EQ(strokes(), (std::vector<int>{2, 3, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyAndLate, ScriptedRoundOffByAFrame, ::testing::Values(-1, 1));
+
+// The flight runs in fixed steps: drawn at 240 frames a second (a flight step every second frame), with the
+// same holds in time, the round lands exactly where it lands at 60 and books the same strokes.
+class ScriptedRoundAtAFrameRate : public ScriptedInputs, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScriptedRoundAtAFrameRate, LandsWhereItLandsAtSixty) {
+    play_script(GetParam(), 0);
+    EXPECT_EQ(lines_starting("[discgolf] landed"),
+              (std::vector<std::string>{"[discgolf] landed 10.8 m from the basket", "[discgolf] landed 11.7 m from the basket",
+                                        "[discgolf] landed 0.4 m from the basket", "[discgolf] landed 16.3 m from the basket",
+                                        "[discgolf] landed 5.1 m from the basket"}));
+    EXPECT_EQ(round().splashes(), 1);
+    EXPECT_EQ(strokes(), (std::vector<int>{2, 3, 5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FasterFrames, ScriptedRoundAtAFrameRate, ::testing::Values(4));
 
 class Round : public RoundTest {
 protected:

@@ -31,11 +31,13 @@ struct Thrown {
     FlightEnd end = FlightEnd::NONE;
 };
 
-Thrown fly_out(const Launch& launch, const DiscInfo& disc, int hole, int max_steps = 20000) {
+Thrown fly_out(const Launch& launch, const DiscInfo& disc, int hole, int max_steps = 20000,
+               double dt = FLIGHT_STEP) {
     const std::vector<RockHit>& rocks = Course::rocks();
     Thrown t{start_flight(launch, rocks)};
     const glm::dvec3 b = Course::basket_ground(hole);
-    while (t.end == FlightEnd::NONE && t.flight.steps < max_steps) t.end = flight_step(t.flight, disc, b, rocks).end;
+    while (t.end == FlightEnd::NONE && t.flight.steps < max_steps)
+        t.end = flight_step(t.flight, disc, b, rocks, dt).end;
     return t;
 }
 
@@ -119,6 +121,48 @@ TEST(DiscFlightStep, TheWholeFirstDrive) {
     EXPECT_NEAR(t.flight.pos.y, 0.685, 0.0005);
     EXPECT_NEAR(t.flight.pos.z, -15.182, 0.0005);
     EXPECT_NEAR(basket_dist_from(t.flight.pos, 0), 10.82, 0.005);
+}
+
+// The scene test's scripted round flown by these functions alone, as the round chains its lies: its
+// strokes (2, 3 and 5) hold at any fixed step from 1/60 to 1/240 s, so they rest on the flight, not on
+// the step it is computed at.
+TEST(DiscFlightStep, TheScriptedRoundKeepsItsStrokesAtAnyStep) {
+    struct Throw {
+        int k;              // meter frames at 1/60 s: the lock is k / 48
+        double turn = 0.0;  // added to the aim toward the basket
+    };
+    const std::vector<std::vector<Throw>> script = {
+        {{40}, {36}},
+        {{43}, {38}, {30}},
+        {{32}, {32, -20 * AIM_SPEED / 60.0}, {36}, {36}},
+    };
+    for (const double dt : {1.0 / 60, 1.0 / 90, 1.0 / 120, 1.0 / 180, 1.0 / 240}) {
+        SCOPED_TRACE(1.0 / dt);
+        std::vector<int> strokes;
+        for (int hole = 0; hole < 3; ++hole) {
+            glm::dvec3 lie = Course::tee_ground(hole);
+            glm::dvec3 prev_lie = lie;
+            int count = 0;
+            FlightEnd last = FlightEnd::NONE;
+            for (const Throw& t : script[static_cast<size_t>(hole)]) {
+                ++count;
+                ReleaseInput in = throw_from(lie, hole, t.k / 48.0);
+                in.aim += t.turn;
+                const Thrown out = fly_out(release_launch(in, MID), MID, hole, 20000, dt);
+                last = out.end;
+                if (last == FlightEnd::SPLASH) {
+                    ++count;
+                    lie = drop_point(out.flight.pos, prev_lie).at;
+                } else if (last == FlightEnd::REST) {
+                    prev_lie = lie;
+                    lie = Course::ground(out.flight.pos);
+                }
+            }
+            EXPECT_EQ(last, FlightEnd::HOLED) << "hole " << hole + 1;
+            strokes.push_back(count);
+        }
+        EXPECT_EQ(strokes, (std::vector<int>{2, 3, 5}));
+    }
 }
 
 TEST(DiscFlightStep, CarriesFromTheFirstTee) {

@@ -69,13 +69,13 @@ protected:
     vostrel::DiscGolfHud& hud() const { return *round().hud(); }
 
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) tree_.step(FRAME);
+        for (int i = 0; i < frames; ++i) tree_.step(frame_);
     }
     // Steps until the condition holds; false when it did not within the frames.
     bool step_until(const std::function<bool()>& done, int frames = 60 * 60) {
         for (int i = 0; i < frames; ++i) {
             if (done()) return true;
-            tree_.step(FRAME);
+            tree_.step(frame_);
         }
         return done();
     }
@@ -120,6 +120,8 @@ protected:
     engine::Weak<vostrel::DiscGolf> round_;
     int ranch_made_ = 0;
     std::vector<std::string> lines_;
+    // The frame time step() and step_until() advance by; open() always takes one frame of 1/60 s.
+    double frame_ = FRAME;
 
 private:
     std::filesystem::path previous_dir_;
