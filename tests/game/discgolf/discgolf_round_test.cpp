@@ -286,6 +286,10 @@ TEST_F(Round, AClickOnTheMeterBarIsNoThrowAndOneBesideItIs) {
     ASSERT_GT(bar.size.x, 100.0f);
     click(bar.center());
     EXPECT_EQ(round().phase(), Phase::METER);
+    // On the page a tap is the left button: the bar takes one too.
+    router_.dispatch(engine::InputEvent::touch_event(0, true, bar.center()));
+    router_.dispatch(engine::InputEvent::touch_event(0, false, bar.center()));
+    EXPECT_EQ(round().phase(), Phase::METER);
     // A tap is a press too.
     router_.dispatch(engine::InputEvent::touch_event(0, true, bar.position - engine::Vector2(0, 40)));
     EXPECT_EQ(round().phase(), Phase::THROWING);
