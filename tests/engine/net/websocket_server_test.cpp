@@ -198,9 +198,15 @@ TEST_F(HostilePeers, OnlyWholeMessagesOrAnAnsweredPingKeepALinkOpen) {
     auto pings = open_raw(&pinger);  // frames all the time, but never a message nor a pong
     auto talks = open_raw(&talker);  // a whole message now and then, and no pong either
     double closed_after = -1;
+    // The talker is paced by the clock, not by loop turns: a slow machine (the sanitizers) may take longer
+    // than the idle timeout for a fixed number of turns.
+    double talked_at = -1;
     for (int tick = 0; now_seconds() - started < 1.6 && tick < 100000; ++tick) {
         if (tick % 20 == 0) pings->send_now(frame(OPCODE_PING, true, ""));
-        if (tick % 200 == 0) talks->send_now(frame(OPCODE_BINARY, true, "still here"));
+        if (talked_at < 0 || now_seconds() - talked_at >= 0.1) {
+            talks->send_now(frame(OPCODE_BINARY, true, "still here"));
+            talked_at = now_seconds();
+        }
         pump();
         if (closed_after < 0 && count(TransportEventType::CLOSED, pinger) == 1) closed_after = now_seconds() - started;
     }
