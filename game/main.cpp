@@ -10,6 +10,7 @@
 #include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/web_page.hpp"
+#include "game/battle/battle_scene.hpp"
 #include "game/career/game_state.hpp"
 #include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
@@ -20,8 +21,10 @@
 namespace {
 
 // Each scene's subsystem registers its builder here; a path without one gives no scene.
-void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader) {
+void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader,
+                     vostrel::Transition& transition) {
     vostrel::register_discgolf(registry, state, &loader);
+    vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition});
 }
 
 // The value of `key` in an "&"-separated query string ("scene=scenes/discgolf&perf"); "" when absent.
@@ -65,7 +68,7 @@ int main() {
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
     tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
-    register_scenes(transition->registry(), game_state, app.loader());
+    register_scenes(transition->registry(), game_state, app.loader(), *transition);
     transition->open_first(first_scene());
     return app.run();
 }
