@@ -369,7 +369,6 @@ private:
     std::string promotion_;
     bool booked_win_ = false;
     engine::Task ceremony_task_, finish_task_, time_up_task_, capture_task_, cupboard_task_;
-    std::vector<engine::Task> tasks_;
 };
 
 }  // namespace vostrel

@@ -341,7 +341,7 @@ void Battle::stage_champion_podium(Fighter* champ, const engine::Dictionary& car
     const engine::Vector3 at(0.0f, static_cast<float>(dais), 0.0f);
     champ->set_home_position(at);
     champ->set_position(at);
-    champ->set_rotation(engine::Vector3(0.0f, static_cast<float>(-M_PI / 2.0 + 0.16), 0.0f));
+    champ->set_rotation(engine::Vector3(0.0f, static_cast<float>(-static_cast<double>(engine::PI) / 2.0 + 0.16), 0.0f));
     champ->play_win();
     if (BattleCameraPort* cam = camera()) cam->win_shot(champ, true);
 }

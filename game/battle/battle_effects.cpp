@@ -156,7 +156,7 @@ void Battle::spark(engine::Vector3 at, double toward, double damage, bool crit, 
     }
     engine::MeshInstance3D* ring =
         add_flash_mesh(*this, "ImpactRing", engine::make_torus(0.36f, 0.44f, 24, 8), MB::glow(lightened(color, 0.3f), 1.8), at);
-    ring->set_rotation(v3(M_PI / 2.0, 0.0, 0.0));
+    ring->set_rotation(v3(static_cast<double>(engine::PI) / 2.0, 0.0, 0.0));
     ring->set_scale(engine::Vector3(0.35f));
     engine::TweenHandle tw = ring->create_tween();
     engine::MeshInstance3D* self = ring;
@@ -168,7 +168,7 @@ void Battle::spark(engine::Vector3 at, double toward, double damage, bool crit, 
 void Battle::streak(engine::Vector3 at, engine::Color color, double power) {
     engine::MeshInstance3D* quad = add_flash_mesh(*this, "Streak", engine::make_quad(engine::Vector2(0.22f, static_cast<float>(2.4 * power))),
                                                   MB::glow(lightened(color, 0.2f), 2.6), at);
-    const float roll = static_cast<float>((engine::rng().randf() < 0.5 ? 38.0 : -38.0) * M_PI / 180.0);
+    const float roll = static_cast<float>((engine::rng().randf() < 0.5 ? 38.0 : -38.0) * static_cast<double>(engine::PI) / 180.0);
     if (engine::SceneTree* t = tree()) {
         for (engine::Node* node : t->nodes_in_group(BATTLE_CAM_GROUP))
             if (auto* cam = dynamic_cast<engine::Node3D*>(node)) {

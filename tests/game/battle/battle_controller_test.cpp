@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -293,8 +294,11 @@ TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
         EXPECT_EQ(world.log.count("show_life_compare"), 1);
         ASSERT_EQ(world.log.count("show_result_plate"), 1);
         const std::string plate = world.log.first("show_result_plate")->args;
-        if (std::string(c.text) == "DRAW") EXPECT_EQ(plate, c.title);
-        else EXPECT_EQ(plate.rfind("VICTORY", 0), 0u);
+        if (std::string(c.text) == "DRAW") {
+            EXPECT_EQ(plate, c.title);
+        } else {
+            EXPECT_EQ(plate.rfind("VICTORY", 0), 0u);
+        }
     }
 }
 
@@ -345,6 +349,28 @@ TEST(BattleLifetime, NothingOfTheBattleOutlivesIt) {
         world.step(0.5);
     }
     EXPECT_EQ(engine::live_object_count(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleCapture, WithoutADrawnFrameTheShotWarnsOnceAndQuitsWithOne) {
+    battle_test::BattleWorld world;
+    battle_test::LogLines lines;
+    const std::string path = (std::filesystem::temp_directory_path() / "vostrel_battle_shot.png").string();
+    std::filesystem::remove(path);
+    world.env.set("VOSTREL_ENEMY", "haunt");
+    world.env.set("VOSTREL_SHOT", path);
+    world.env.set("VOSTREL_SHOT_TIME", "0.25");
+    world.start();
+    world.step(0.2);
+    EXPECT_FALSE(world.tree.is_quit_requested());
+    world.step(0.2);
+    EXPECT_TRUE(world.tree.is_quit_requested());
+    EXPECT_EQ(world.tree.exit_code(), 1);
+    EXPECT_EQ(lines.count("[battle]") - lines.count("[battle] result"), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

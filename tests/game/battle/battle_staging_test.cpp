@@ -1,0 +1,224 @@
+// Exchange staging, pushes, knockback and the footwork solver on a headless battle with bodiless fighters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/platform/input_event.hpp"
+#include "game/battle/battle.hpp"
+#include "tests/support/battle_fixture.hpp"
+#include "tests/support/scripted_rng.hpp"
+
+namespace {
+
+using battle_test::BattleWorld;
+using battle_test::STEP;
+using vostrel::Battle;
+using vostrel::Fighter;
+
+engine::Dictionary move(const std::string& id, int range, double cost, double damage, int hit,
+                        engine::Dictionary extra = {}) {
+    engine::Dictionary m{{"name", "Test " + id}, {"id", id}, {"range", range},
+                         {"cost", cost},         {"damage", damage}, {"hit", hit}};
+    for (const auto& [k, v] : extra) m.set(k, v);
+    return m;
+}
+
+Battle* fight(BattleWorld& world, std::vector<engine::Dictionary> moves) {
+    world.env.set("VOSTREL_SPECIES", "haunt");
+    world.env.set("VOSTREL_ENEMY", "haunt");
+    world.env.set("VOSTREL_NO_OPENING", "1");
+    Battle* battle = world.start();
+    for (Fighter* f : {battle->player(), battle->enemy()}) {
+        f->set_moves(moves);
+        f->set_footprint(1.0);
+    }
+    battle->enemy_think = 1e9;  // the computer opponent stays out of these
+    battle->drift_t = 1e9;
+    return battle;
+}
+
+TEST(ExchangeStaging, ACloseMoveWalksInAndTheSettleLeavesTheGapNoNarrower) {
+    BattleWorld world;
+    engine::ScriptedRng dice{100};
+    world.options.dice = &dice;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    battle->distance = 1;
+    battle->apply_distance(false);
+    world.step(STEP);
+    const double gap_before = battle->gap;
+    const double x_before = battle->player()->position().x;
+    std::vector<std::string> phases;
+    ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
+    battle->drift_t = 1e9;
+    double closest = x_before;
+    bool dodged = false;
+    double reaction_start = -1, reaction_end = -1;
+    while (battle->exchange_running && world.now() < 5.0) {
+        world.step(STEP);
+        if (phases.empty() || phases.back() != battle->exchange_phase) phases.push_back(battle->exchange_phase);
+        closest = std::max(closest, static_cast<double>(battle->player()->position().x));
+        dodged = dodged || battle->enemy()->is_busy();
+        if (battle->exchange_phase == "reaction" && reaction_start < 0) reaction_start = world.now();
+        if (battle->exchange_phase != "reaction" && reaction_start >= 0 && reaction_end < 0) reaction_end = world.now();
+    }
+    EXPECT_FALSE(battle->exchange_running);
+    EXPECT_EQ(dice.remaining(), 0u);
+    EXPECT_GT(closest, x_before + 0.05);  // it walked in
+    EXPECT_TRUE(dodged);                  // the defender hopped back on the miss
+    ASSERT_GE(phases.size(), 3u);
+    EXPECT_EQ(phases.front(), "approach");
+    EXPECT_NE(std::find(phases.begin(), phases.end(), "strike"), phases.end());
+    EXPECT_NE(std::find(phases.begin(), phases.end(), "settle"), phases.end());
+    EXPECT_GE(battle->gap, gap_before - 1e-6);
+}
+
+TEST(ExchangeStaging, AHeavyBlowShovesTheGapAfterPointFiveFive) {
+    BattleWorld world;
+    engine::ScriptedRng dice{1, 100, 1.0};
+    world.options.dice = &dice;
+    Battle* battle = fight(world, {move("hook", 3, 5, 10, 80)});  // "hook" reacts heavy
+    world.step(STEP);
+    const double gap_before = battle->gap;
+    const double hp = battle->enemy()->hp();
+    ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
+    battle->drift_t = 1e9;
+    ASSERT_TRUE(world.step_until([&] { return battle->enemy()->hp() < hp; }, 1.0));
+    const double impact = world.now();
+    world.step(0.5);
+    EXPECT_NEAR(battle->gap, gap_before, 1e-6);
+    world.step(0.45);
+    EXPECT_NEAR(battle->gap, gap_before + 0.65, 1e-6);
+    (void)impact;
+}
+
+TEST(Pushes, OpenAtMostEdgeRoomAndTheSameSeatWaits) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    battle->distance = 1;
+    battle->apply_distance(false);
+    world.step(STEP);
+    const double gap_before = battle->gap;
+    ASSERT_TRUE(battle->can_push(battle->player()));
+    ASSERT_TRUE(battle->try_push(battle->player(), battle->enemy()));
+    EXPECT_EQ(world.log.count("commit_push"), 1);
+    EXPECT_FALSE(battle->try_push(battle->player(), battle->enemy()));
+    world.step_until([battle] { return !battle->exchange_busy(); }, 3.0);
+    EXPECT_NEAR(battle->gap, std::min(gap_before + Battle::PUSH_DISTANCE, battle->max_gap()), 1e-6);
+    // Still inside the cooldown: refused for the same seat, the other may push.
+    battle->distance = 1;
+    battle->apply_distance(false);
+    EXPECT_FALSE(battle->can_push(battle->player()));
+    EXPECT_TRUE(battle->can_push(battle->enemy()));
+    world.step(2.2);
+    EXPECT_TRUE(battle->can_push(battle->player()));
+    // Near the edge the shove opens only the room left plus 0.6.
+    const double edge = battle->footwork->arena_edge(battle->enemy());
+    battle->center = edge - 0.3 - battle->gap / 2;
+    battle->follow_gap(0);
+    const double before = battle->gap;
+    ASSERT_TRUE(battle->try_push(battle->player(), battle->enemy()));
+    world.step_until([battle] { return !battle->exchange_busy(); }, 3.0);
+    EXPECT_NEAR(battle->gap - before, 0.3 + 0.6, 1e-3);
+}
+
+TEST(Footwork, WalkStopsDeadAimsBrakeAndTheEdgeIsSeventeenFifteen) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    vostrel::Footwork& fw = *battle->footwork;
+    EXPECT_NEAR(fw.arena_edge(battle->player()), 17.15, 1e-9);
+    world.step(STEP);
+    fw.command(battle->player(), 1);
+    for (int i = 0; i < 32; ++i) fw.tick(STEP);
+    EXPECT_GT(std::fabs(fw.velocity[0]), 0.0);
+    fw.command(battle->player(), 0);
+    const double gap = battle->gap;
+    fw.tick(STEP);
+    EXPECT_EQ(battle->gap, gap);
+    // An aim during a walk is ignored.
+    fw.command(battle->enemy(), -1);
+    fw.aim(battle->enemy(), battle->max_gap());
+    EXPECT_FALSE(fw.has_target(battle->enemy()));
+    fw.command(battle->enemy(), 0);
+    // Both seats aiming at one gap meet it without overshoot.
+    const double target = battle->range_gap(2);
+    fw.aim(battle->player(), target);
+    fw.aim(battle->enemy(), target);
+    double lowest = battle->gap;
+    for (int i = 0; i < 128 * 4; ++i) {
+        fw.tick(STEP);
+        lowest = std::min(lowest, battle->gap);
+    }
+    EXPECT_NEAR(battle->gap, target, 0.02);
+    EXPECT_GE(lowest, target - 0.012);
+    EXPECT_FALSE(fw.has_target(battle->player()));
+    EXPECT_GE(battle->drift_t, 0.65);
+}
+
+TEST(Footwork, ARemoteLeaseStopsAfterItRunsOut) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    vostrel::Footwork& fw = *battle->footwork;
+    fw.command(battle->enemy(), 1, 0.75);
+    for (int i = 0; i < 95; ++i) fw.tick(STEP);
+    EXPECT_EQ(fw.directions[1], 1);
+    fw.tick(STEP);
+    EXPECT_EQ(fw.directions[1], 0);
+}
+
+TEST(Footwork, AtTheLargestGapOnlyTheWalkerIsHeldBack) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    vostrel::Footwork& fw = *battle->footwork;
+    battle->gap = battle->max_gap() - 0.001;
+    battle->follow_gap(0);
+    fw.command(battle->player(), 1);
+    fw.command(battle->enemy(), -1);
+    const double enemy_x = battle->center + battle->gap / 2;
+    for (int i = 0; i < 16; ++i) fw.tick(STEP);
+    EXPECT_LE(battle->gap, battle->max_gap() + 1e-6);
+    EXPECT_LT(battle->center + battle->gap / 2, enemy_x);  // the enemy kept closing in
+}
+
+TEST(PlayerInput, OppositeWalkKeysCancelAndReleasingOneStartsTheOther) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
+    world.step(STEP);
+    auto key = [battle](engine::Key k, bool pressed) {
+        engine::InputEvent event = engine::InputEvent::key_event(k, pressed);
+        battle->raw_input(event);
+    };
+    key(engine::Key::A, true);
+    key(engine::Key::D, true);
+    EXPECT_EQ(battle->walk_sent, 0);
+    key(engine::Key::A, false);
+    EXPECT_EQ(battle->walk_sent, -1);
+    EXPECT_EQ(battle->footwork->directions[0], -1);
+    // An echo never counts; focus loss drops every source.
+    engine::InputEvent echo = engine::InputEvent::key_event(engine::Key::A, true, true);
+    battle->raw_input(echo);
+    EXPECT_EQ(battle->walk_sources.size(), 1u);
+    engine::InputEvent focus;
+    focus.type = engine::InputEventType::FOCUS_LOST;
+    battle->raw_input(focus);
+    EXPECT_TRUE(battle->walk_sources.empty());
+    EXPECT_EQ(battle->footwork->directions[0], 0);
+}
+
+TEST(PlayerInput, SelectionWrapsAndKeyFourOnThreeMovesSelectsTheFirst) {
+    BattleWorld world;
+    Battle* battle = fight(world, {move("a", 1, 5, 10, 80), move("b", 2, 5, 10, 80), move("c", 4, 5, 10, 80)});
+    battle->locked_distance = true;
+    world.step(STEP);
+    battle->select(-1);
+    EXPECT_EQ(battle->selected, 2);
+    battle->select(3);
+    EXPECT_EQ(battle->selected, 0);
+    battle->click_move(1);  // another band with the band locked: only the refusal flash
+    EXPECT_EQ(battle->selected, 1);
+    EXPECT_EQ(world.log.count("deny_flash"), 1);
+    EXPECT_EQ(battle->player_move_goal, -1);
+}
+
+}  // namespace
