@@ -79,7 +79,7 @@ void Battle::popup(Fighter* on, const std::string& text, engine::Color color, do
     engine::TweenHandle tw = label->create_tween();
     engine::Label3D* self = label;
     tw->set_parallel(true);
-    tw->method<double>([self, y0](double y) {
+    tw->method<double>([self](double y) {
         engine::Vector3 p = self->position();
         p.y = static_cast<float>(y);
         self->set_position(p);

@@ -374,3 +374,38 @@ TEST(BattleCapture, WithoutADrawnFrameTheShotWarnsOnceAndQuitsWithOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleRoles, TheRefereeLeavesAfterItsFinishWithNothingShownOrBooked) {
+    struct Case {
+        const char* how;
+        double after;
+    };
+    const Case cases[] = {{"ko", 3.8}, {"decision", 2.7}, {"draw", 2.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        battle_test::BattleWorld world;
+        world.referee = true;
+        world.adopt("haunt");
+        world.career.from_ranch = true;
+        world.env.set("VOSTREL_ENEMY", "haunt");
+        vostrel::Battle* battle = world.start([](vostrel::Battle& b) { b.configure(9, -1, {1, 2}, {}); });
+        battle->begin_match();
+        world.step(1.25);
+        ASSERT_TRUE(battle->battle_started);
+        const int saves = world.career.saves;
+        const std::string how = c.how;
+        if (how == "ko") battle->enemy()->take_damage(100000);
+        else if (how == "decision") battle->finish("Monster WINS", engine::Weak<vostrel::Fighter>(battle->player()));
+        else battle->finish("DRAW", engine::Weak<vostrel::Fighter>());
+        const double start = world.now();
+        ASSERT_TRUE(world.step_until([battle] { return battle->go_home_calls() > 0; }, 6.0));
+        EXPECT_NEAR(world.now() - start, c.after, 2 * battle_test::STEP);
+        EXPECT_TRUE(world.log.calls.empty());
+        EXPECT_EQ(world.career.saves, saves);
+        EXPECT_TRUE(battle->left_for().empty());
+    }
+}
+
+}  // namespace
