@@ -341,7 +341,13 @@ TEST(BattleCup, AnOnlineBoutIsNeverACupRound) {
 }
 
 TEST(BattleLifetime, NothingOfTheBattleOutlivesIt) {
-    const int64_t before = engine::live_object_count();
+    {
+        // What the process makes once on first use (shared resources) is not the battle's.
+        BattleWorld warm;
+        quick_fight(warm);
+        warm.step(0.5);
+    }
+    const size_t before = engine::live_object_count();
     {
         BattleWorld world;
         Battle* battle = quick_fight(world);
