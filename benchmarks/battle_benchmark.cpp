@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ Run run_battle(const std::string& player, const std::string& enemy, bool no_open
         view->set_renderer(renderer.get());
         MemoryCareer career;
         career.adopt(player);
+        const int saves_before = career.saves;
         career.from_ranch = true;
         career.pending_battle = engine::Dictionary{{"kind", "exhibition"}, {"name", "Benchmark"}, {"species", enemy},
                                                    {"foe_name", "Foe"}};
@@ -88,20 +90,32 @@ Run run_battle(const std::string& player, const std::string& enemy, bool no_open
         run.cpu = thread_cpu_seconds() - start;
         run.simulated = frames * step;
         run.ended = ended;
-        run.booked = career.saves == 1;
+        run.booked = career.saves - saves_before == 1;
     }
     return run;
+}
+
+void print_clock_run(const char* what) {
+    const Run run = run_battle("haunt", "golem", true, true, 1);
+    std::printf("battle 60 s to time-up, %s: %.1f simulated s in %.4f CPU s = %.0f x real time%s\n", what,
+                run.simulated, run.cpu, run.simulated / std::max(run.cpu, 1e-9),
+                std::string(what) == "bodiless" ? " (goal 2000)" : "");
 }
 
 }  // namespace
 
 int main() {
     engine::set_log_sink([](engine::LogLevel level, const std::string& line) {
-        if (level != engine::LogLevel::INFO) std::fprintf(stderr, "%s\n", line.c_str());
+        if (level == engine::LogLevel::ERROR) std::fprintf(stderr, "%s\n", line.c_str());
     });
-    const Run clock_run = run_battle("haunt", "golem", true, true, 1);
-    std::printf("battle 60 s to time-up: %.1f simulated s in %.4f CPU s = %.0f x real time (goal 2000)\n",
-                clock_run.simulated, clock_run.cpu, clock_run.simulated / std::max(clock_run.cpu, 1e-9));
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    const bool models = fs::exists(here / "assets" / "monsters");
+    // Bodiless fighters: run where no model is on disk.
+    const fs::path empty = fs::temp_directory_path() / "vostrel_battle_benchmark_empty";
+    fs::create_directories(empty);
+    fs::current_path(empty);
+    print_clock_run("bodiless");
     std::vector<double> ratios;
     int ended = 0, booked = 0;
     for (const auto& p : vostrel::Species::CATALOG)
@@ -112,7 +126,9 @@ int main() {
             ratios.push_back(run.simulated / std::max(run.cpu, 1e-9));
         }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("sweep %zu pairs with the ceremony: %d ended, %d booked; ratio worst %.0f, median %.0f x real time\n",
+    std::printf("sweep %zu pairs with the ceremony, bodiless: %d ended, %d booked; ratio worst %.0f, median %.0f x real time\n",
                 ratios.size(), ended, booked, ratios.front(), ratios[ratios.size() / 2]);
+    fs::current_path(here);
+    if (models) print_clock_run("with the stand-in models");
     return 0;
 }
