@@ -18,6 +18,7 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
 #include "game/battle/camera_port.hpp"
+#include "engine/scene3d/camera3d.hpp"
 #include "game/battle/hud_port.hpp"
 #include "game/battle/venue.hpp"
 #include "game/career/game_state.hpp"
@@ -73,6 +74,16 @@ BattleCameraPort* Battle::camera() const {
     return nullptr;
 }
 
+engine::Camera3D* Battle::camera_node() const {
+    return dynamic_cast<engine::Camera3D*>(dynamic_cast<engine::Node*>(camera()));
+}
+
+int Battle::cup_round_number() const {
+    if (!is_cup_round()) return 0;
+    const engine::Dictionary& card = services_.state.pending_battle;
+    return static_cast<int>(std::clamp<int64_t>(card.get("cup_round", 0).to_int(), 0, 2)) + 1;
+}
+
 Venue* Battle::venue() const {
     return dynamic_cast<Venue*>(find_child("Arena", engine::NameMatch::EXACT, false));
 }
@@ -121,7 +132,7 @@ void Battle::read_developer_hooks() {
     trace = env_on("VOSTREL_TRACE");
     step_test = env_on("VOSTREL_STEP_TEST");
     if (const std::optional<std::string> value = engine::env().get("VOSTREL_DISTANCE"); value && !value->empty()) {
-        distance = static_cast<int>(std::clamp<int64_t>(engine::Variant(*value).to_int(), 1, 4));
+        distance_ = static_cast<int>(std::clamp<int64_t>(engine::Variant(*value).to_int(), 1, 4));
         locked_distance = true;
     }
 }
@@ -225,7 +236,7 @@ void Battle::ready() {
         if (f->has_start_idle()) f->start_idle(0.12);
     }
     // 11-13.
-    if (BattleHudPort* h = hud()) h->setup(*this, local_mon(), remote_mon());
+    if (BattleHudPort* h = hud()) h->setup(*this, local_mon(), remote_mon(), &state());
     if (authority) {
         player()->died.connect(this, [this] { fighter_died(player()); });
         enemy()->died.connect(this, [this] { fighter_died(enemy()); });
@@ -237,8 +248,8 @@ void Battle::ready() {
     // 14-16.
     apply_hp_override();
     apply_distance(false);
-    sync_selection_to_range(distance);
-    distance_changed.emit(distance);
+    sync_selection_to_range(distance_);
+    distance_changed.emit(distance_);
     if (has_seat()) build_floor_ribbon();
     // 17: the referee waits for begin_match.
     if (local_seat < 0) return;
@@ -263,43 +274,43 @@ void Battle::exit_tree() {
 }
 
 void Battle::fighter_died(Fighter* fallen) {
-    if (is_over || fallen == nullptr) return;
+    if (is_over_ || fallen == nullptr) return;
     Fighter* winner = other_of(fallen);
     const std::string name = winner != nullptr ? winner->monster_name() : std::string();
     finish_task_ = finish(engine::strf("%s WINS", name), engine::Weak<Fighter>(winner));
 }
 
 void Battle::clock_rules(double delta) {
-    time_left = std::max(0.0, time_left - delta * CLOCK_RATE);
+    time_left_ = std::max(0.0, time_left_ - delta * CLOCK_RATE);
     big_hit_cooldown = std::max(0.0, big_hit_cooldown - delta);
     for (double& cd : push_cd) cd = std::max(0.0, cd - delta);
-    if (!ten_second_done_ && has_seat() && time_left > 0.0 && time_left <= 10.0) {
+    if (!ten_second_done_ && has_seat() && time_left_ > 0.0 && time_left_ <= 10.0) {
         ten_second_done_ = true;
         const double p = life_share(player()->hp(), player()->max_hp());
         const double e = life_share(enemy()->hp(), enemy()->max_hp());
         if (std::fabs(p - e) < 0.12)
             if (BattleHudPort* h = hud()) h->announcer_call("TEN SECONDS! This one is going to the WIRE!", 2.4, true);
     }
-    const int shown = static_cast<int>(std::ceil(time_left));
+    const int shown = static_cast<int>(std::ceil(time_left_));
     if (shown != last_countdown_) {
         last_countdown_ = shown;
-        if (shown >= 1 && shown <= 5 && has_seat() && !is_over)
+        if (shown >= 1 && shown <= 5 && has_seat() && !is_over_)
             if (BattleHudPort* h = hud()) h->countdown_tick(shown);
     }
     if (trace) {
-        const int whole = static_cast<int>(time_left);
+        const int whole = static_cast<int>(time_left_);
         if (whole % 5 == 0 && whole != last_trace_five_) {
             last_trace_five_ = whole;
             engine::log_info("{}", engine::strf("[trace] %5.1f  clock  guts p=%d e=%d  dist %d  dt %.3f", elapsed(),
                                                 static_cast<int64_t>(player()->guts()),
-                                                static_cast<int64_t>(enemy()->guts()), distance, delta));
+                                                static_cast<int64_t>(enemy()->guts()), distance_, delta));
         }
     }
 }
 
 void Battle::process(double delta) {
     // 1.
-    if (is_over || (pvp_ && !net_started) || !battle_started) return;
+    if (is_over_ || (pvp_ && !net_started) || !battle_started_) return;
     Fighter* p = player();
     Fighter* e = enemy();
     if (p == nullptr || e == nullptr) return;
@@ -307,26 +318,26 @@ void Battle::process(double delta) {
     if (authority) clock_rules(delta);
     // 3-4.
     face_off();
-    if (active_attacker.get() != nullptr && !exchange_busy()) {
-        active_attacker = engine::Weak<Fighter>();
-        active_move_index = -1;
-        exchange_phase = "neutral";
+    if (active_attacker_.get() != nullptr && !exchange_busy()) {
+        active_attacker_ = engine::Weak<Fighter>();
+        active_move_index_ = -1;
+        exchange_phase_ = "neutral";
     }
     // 5.
     for (Fighter* f : {p, e}) {
-        f->set_guts_recovering(time_left > 0.0 && !time_up_pending && f != active_attacker.get());
+        f->set_guts_recovering(time_left_ > 0.0 && !time_up_pending_ && f != active_attacker_.get());
         bool usable = false;
         for (const MoveRecord& move : f->moves())
-            if (move.get("range").to_int() == distance && f->guts() >= move.get("cost").to_real()) usable = true;
+            if (move.get("range").to_int() == distance_ && f->guts() >= move.get("cost").to_real()) usable = true;
         f->set_ready(usable);
     }
     // 6-7.
-    const bool idle = !time_up_pending && !exchange_busy();
+    const bool idle = !time_up_pending_ && !exchange_busy();
     refresh_local_walk();
     update_held_spacing_response(idle && !locked_distance);
     // 8.
     if (authority) {
-        if (time_left <= 0.0) {
+        if (time_left_ <= 0.0) {
             if (!time_up_frame_done_) {
                 time_up_frame_done_ = true;
                 stop_spacing();
@@ -350,7 +361,7 @@ void Battle::process(double delta) {
     if (!authority && gap_target > 0.0 && idle) {
         const double k = 1.0 - std::exp(-14.0 * delta);
         const double px = p->position().x, ex = e->position().x;
-        gap += (gap_target - gap) * k;
+        gap_ += (gap_target - gap_) * k;
         center += (center_target - center) * k;
         follow_gap(delta);
         if (delta > 0.0) {
@@ -374,16 +385,11 @@ void Battle::process(double delta) {
 }
 
 void Battle::step_distance() {
-    if (distance >= 4) step_dir_ = -1;
-    else if (distance <= 1) step_dir_ = 1;
+    if (distance_ >= 4) step_dir_ = -1;
+    else if (distance_ <= 1) step_dir_ = 1;
     if (!can_walk(step_dir_) || player() == nullptr) return;
-    const int next = std::clamp(distance + step_dir_, 1, 4);
+    const int next = std::clamp(distance_ + step_dir_, 1, 4);
     footwork->aim(player(), range_gap(next), std::min(1.0, SLIDE_PACE / std::max(player()->ground_pace(), 0.1)));
-}
-
-int Battle::move_hit_chance_of(const Fighter* attacker, int index) const {
-    if (attacker == nullptr || index < 0 || index >= static_cast<int>(attacker->moves().size())) return 0;
-    return move_hit_chance(attacker, attacker->moves()[static_cast<size_t>(index)]);
 }
 
 }  // namespace vostrel

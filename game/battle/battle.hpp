@@ -19,6 +19,7 @@
 //   ---- online hooks ----                (empty here; online play fills them)
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/color.hpp"
@@ -45,6 +47,7 @@
 #include "game/fighters/monster.hpp"
 
 namespace engine {
+class Camera3D;
 class Label3D;
 class MeshInstance3D;
 class StandardMaterial;
@@ -91,37 +94,32 @@ public:
     static constexpr double DRIFT_IDLE_MAX = 0.96;
     static constexpr double DRIFT_PACE = 1.65;
     static constexpr double SLIDE_PACE = 3.1;
-    static constexpr double NUMBER_DELAY = 0.4;
+    static constexpr double NUMBER_DELAY = vostrel::NUMBER_DELAY;
     static constexpr double INF = std::numeric_limits<double>::infinity();
 
     Battle(BattleServices services, BattleOptions options = {});
     ~Battle() override;
 
-    // ---- signals ----
-    engine::Signal<int> distance_changed;
-    engine::Signal<std::string> message;
-    engine::Signal<std::string> battle_ended;
-    engine::Signal<int> selection_changed;
-    engine::Signal<int> enemy_move_used;
+    // ---- signals: distance_changed, message, battle_ended, selection_changed, enemy_move_used (BattleLink) ----
 
-    // ---- state (read from outside) ----
-    int distance = 3;
-    double gap = 0.0;
+    // ---- state (read from outside; the polled part through the BattleLink accessors below) ----
+    int distance_ = 3;
+    double gap_ = 0.0;
     double center = 0.0;
     bool locked_distance = false;
-    int selected = 0;
-    double time_left = MATCH_TIME;
-    bool battle_started = false;
-    bool is_over = false;
-    bool time_up_pending = false;
-    bool pending_impact = false;
+    int selected_ = 0;
+    double time_left_ = MATCH_TIME;
+    bool battle_started_ = false;
+    bool is_over_ = false;
+    bool time_up_pending_ = false;
+    bool pending_impact_ = false;
     bool exchange_running = false;
     int64_t exchange_serial = 0;
-    std::string exchange_phase = "neutral";
-    engine::Weak<Fighter> active_attacker;
-    int active_move_index = -1;
-    int active_hit_chance = 0;
-    int enemy_intent = -1;
+    std::string exchange_phase_ = "neutral";
+    engine::Weak<Fighter> active_attacker_;
+    int active_move_index_ = -1;
+    int active_hit_chance_ = 0;
+    int enemy_intent_ = -1;
     int enemy_browse = -1;
     double enemy_think = 1.2;
     double player_think = 1.0;
@@ -261,30 +259,37 @@ public:
     // ---- collaborators ----
     BattleHudPort* hud() const;
     BattleCameraPort* camera() const;
+    // The camera as a scene node, for the ceremony sweep and the winner's turn; nullptr without one.
+    engine::Camera3D* camera_node() const;
     Venue* venue() const;
 
     // ---- BattleLink ----
     Fighter* player() const override { return player_.get(); }
     Fighter* enemy() const override { return enemy_.get(); }
-    Fighter* local_mon() const override { return local_mon_.get(); }
-    Fighter* remote_mon() const override { return remote_mon_.get(); }
+    Fighter* local_mon() const { return local_mon_.get(); }
+    Fighter* remote_mon() const { return remote_mon_.get(); }
     engine::Node* ui() const override;
-    int current_distance() const override { return distance; }
-    double current_gap() const override { return gap; }
-    int selected_move() const override { return selected; }
-    double clock_left() const override { return time_left; }
-    bool has_started() const override { return battle_started; }
-    bool has_ended() const override { return is_over; }
-    bool time_up_waiting() const override { return time_up_pending; }
-    bool impact_pending() const override { return pending_impact; }
-    std::string phase() const override { return exchange_phase; }
-    Fighter* attacker() const override { return active_attacker.get(); }
-    int attacker_move_index() const override { return active_move_index; }
-    int attacker_hit_chance() const override { return active_hit_chance; }
-    int telegraphed_move() const override { return enemy_intent; }
-    bool is_pvp() const override { return pvp_; }
-    bool can_push_local() const override { return can_push(local_mon()); }
-    int move_hit_chance_of(const Fighter* attacker, int index) const override;
+    int distance() const override { return distance_; }
+    double gap() const override { return gap_; }
+    int selected() const override { return selected_; }
+    double time_left() const override { return std::max(0.0, time_left_); }
+    bool battle_started() const override { return battle_started_; }
+    bool is_over() const override { return is_over_; }
+    bool time_up_pending() const override { return time_up_pending_; }
+    bool pending_impact() const override { return pending_impact_; }
+    std::string_view exchange_phase() const override { return exchange_phase_; }
+    Fighter* active_attacker() const override { return active_attacker_.get(); }
+    int active_move_index() const override { return active_move_index_; }
+    int active_hit_chance() const override { return active_hit_chance_; }
+    int enemy_intent() const override { return enemy_intent_; }
+    int move_hit_chance(const Fighter& attacker, const engine::Dictionary& move) const override {
+        return move_hit_chance(&attacker, move);
+    }
+    bool can_push() const override { return can_push(local_mon()); }
+    engine::Dictionary motion_profile(const Fighter& attacker, const engine::Dictionary& move) const override {
+        return Choreography::profile(&attacker, move);
+    }
+    int cup_round_number() const override;
 
     // The other fighter of a seat.
     Fighter* other_of(const Fighter* fighter) const;
@@ -334,7 +339,7 @@ private:
     void fighter_died(Fighter* fallen);
     bool ticket_current(Fighter* attacker, int64_t ticket) const;
     void trace_line(const std::string& line) const;
-    double elapsed() const { return MATCH_TIME - time_left; }
+    double elapsed() const { return MATCH_TIME - time_left_; }
     void booking();
     engine::Task cup_steps(bool won);
 

@@ -13,7 +13,7 @@ int Battle::choose_move(const Fighter* fighter) const {
     double best_value = 0.0;
     const auto& moves = fighter->moves();
     for (size_t i = 0; i < moves.size(); ++i) {
-        if (moves[i].get("range").to_int() != distance || fighter->guts() < moves[i].get("cost").to_real()) continue;
+        if (moves[i].get("range").to_int() != distance_ || fighter->guts() < moves[i].get("cost").to_real()) continue;
         const double value = moves[i].get("damage").to_real() * moves[i].get("hit").to_real() / 100.0;
         if (value > best_value) {
             best_value = value;
@@ -27,7 +27,7 @@ std::vector<int> Battle::range_moves(const Fighter* fighter) const {
     std::vector<int> out;
     if (fighter == nullptr) return out;
     for (size_t i = 0; i < fighter->moves().size(); ++i)
-        if (fighter->moves()[i].get("range").to_int() == distance) out.push_back(static_cast<int>(i));
+        if (fighter->moves()[i].get("range").to_int() == distance_) out.push_back(static_cast<int>(i));
     return out;
 }
 
@@ -43,7 +43,7 @@ int Battle::ai_goal_range() const {
         const double wait = std::max(0.0, cost - e->guts()) / std::max(0.1, e->guts_rate() * Fighter::GUTS_TEMPO);
         double value = move.get("damage").to_real() * move_hit_chance(e, move) / 100.0 /
                        (std::pow(std::max(1.0, cost), 0.55) * (1.0 + 0.22 * wait));
-        if (range == distance) value *= 1.12;
+        if (range == distance_) value *= 1.12;
         if (style == "aggressive" && (range == 1 || range == 2)) value *= 1.4;
         if (style == "zoner" && (range == 3 || range == 4)) value *= 1.4;
         if (value > best_value) {
@@ -62,13 +62,13 @@ void Battle::enemy_ai(double delta) {
     if (enemy_think > 0.0) return;
     engine::RandomSource& d = dice();
     // 3: a telegraph fires or is dropped.
-    if (enemy_intent >= 0) {
-        const int intent = enemy_intent;
-        enemy_intent = -1;
+    if (enemy_intent_ >= 0) {
+        const int intent = enemy_intent_;
+        enemy_intent_ = -1;
         enemy_browse = -1;
         if (intent < static_cast<int>(e->moves().size())) {
             const MoveRecord& move = e->moves()[static_cast<size_t>(intent)];
-            if (move.get("range").to_int() == distance && e->guts() >= move.get("cost").to_real()) {
+            if (move.get("range").to_int() == distance_ && e->guts() >= move.get("cost").to_real()) {
                 enemy_think = d.randf_range(0.95, 1.95);
                 try_move(e, p, intent);
                 return;
@@ -77,8 +77,8 @@ void Battle::enemy_ai(double delta) {
     }
     // 4: a push.
     const std::string& style = e->ai_style();
-    if (distance == 1 && (style == "zoner" || style == "patient") && can_push(e) && d.randf() < 0.34) {
-        enemy_intent = -1;
+    if (distance_ == 1 && (style == "zoner" || style == "patient") && can_push(e) && d.randf() < 0.34) {
+        enemy_intent_ = -1;
         enemy_browse = -1;
         enemy_think = d.randf_range(0.95, 1.65);
         try_push(e, p);
@@ -96,7 +96,7 @@ void Battle::enemy_ai(double delta) {
             return;
         }
         enemy_browse = -1;
-        enemy_intent = best;
+        enemy_intent_ = best;
         enemy_move_used.emit(best);
         e->coil();
         enemy_think = d.randf_range(0.55, 1.05);
@@ -105,17 +105,17 @@ void Battle::enemy_ai(double delta) {
     // 6.
     enemy_browse = -1;
     const int goal = ai_goal_range();
-    if (goal != 0 && goal != distance) drift_t = std::min(drift_t, 0.12);
+    if (goal != 0 && goal != distance_) drift_t = std::min(drift_t, 0.12);
     enemy_think = d.randf_range(0.45, 0.85);
 }
 
 void Battle::drift_step() {
     Fighter* e = enemy();
     Fighter* p = player();
-    if (pvp_ || e == nullptr || p == nullptr || exchange_busy() || is_over || time_up_pending || locked_distance) return;
+    if (pvp_ || e == nullptr || p == nullptr || exchange_busy() || is_over_ || time_up_pending_ || locked_distance) return;
     if (!footwork || footwork->has_target(e) || footwork->directions[0] != 0) return;
-    const bool telegraph = enemy_intent >= 0 && enemy_intent < static_cast<int>(e->moves().size());
-    const int goal = telegraph ? static_cast<int>(e->moves()[static_cast<size_t>(enemy_intent)].get("range").to_int())
+    const bool telegraph = enemy_intent_ >= 0 && enemy_intent_ < static_cast<int>(e->moves().size());
+    const int goal = telegraph ? static_cast<int>(e->moves()[static_cast<size_t>(enemy_intent_)].get("range").to_int())
                                : ai_goal_range();
     if (goal == 0) return;
     double cheapest = 100.0;
@@ -126,23 +126,23 @@ void Battle::drift_step() {
     bool probe = false;
     if (e->guts() < cheapest) {
         if (style == "zoner") target = range_gap(4);
-        else if (style == "aggressive") target = std::min(max_gap(), gap + 1.55);
-        else target = range_gap(std::min(4, distance + 1));
-    } else if (style == "zoner" && (distance == 1 || distance == 2) && !telegraph) {
+        else if (style == "aggressive") target = std::min(max_gap(), gap_ + 1.55);
+        else target = range_gap(std::min(4, distance_ + 1));
+    } else if (style == "zoner" && (distance_ == 1 || distance_ == 2) && !telegraph) {
         target = d.randf() < 0.6 ? range_gap(3) : range_gap(4);
     } else if (telegraph) {
-        if (goal == distance) return;
+        if (goal == distance_) return;
         target = range_gap(goal);
-    } else if (goal == distance && distance <= 4) {
+    } else if (goal == distance_ && distance_ <= 4) {
         int pressure;
         if (style == "aggressive") pressure = -1;
         else if (style == "zoner") pressure = 1;
         else pressure = e->guts() >= p->guts() ? -1 : 1;
         const RangeModel model = range_model();
-        const double low = distance == 1 ? model.min_gap() : model.boundary(distance - 1) + 0.06;
-        const double high = distance == 4 ? model.range_gap(4) + 1.02 : model.boundary(distance) - 0.06;
-        target = std::clamp(gap + pressure * d.randf_range(0.45, 0.85), low, high);
-        target = pressure < 0 ? std::min(target, gap) : std::max(target, gap);
+        const double low = distance_ == 1 ? model.min_gap() : model.boundary(distance_ - 1) + 0.06;
+        const double high = distance_ == 4 ? model.range_gap(4) + 1.02 : model.boundary(distance_) - 0.06;
+        target = std::clamp(gap_ + pressure * d.randf_range(0.45, 0.85), low, high);
+        target = pressure < 0 ? std::min(target, gap_) : std::max(target, gap_);
         probe = true;
     } else {
         target = range_gap(goal) + d.randf_range(-0.22, 0.22);
@@ -153,7 +153,7 @@ void Battle::drift_step() {
 void Battle::neutral_spacing(double target, double pace, bool probe) {
     (void)probe;
     Fighter* e = enemy();
-    if (pvp_ || e == nullptr || exchange_busy() || is_over || time_up_pending || locked_distance || !footwork) return;
+    if (pvp_ || e == nullptr || exchange_busy() || is_over_ || time_up_pending_ || locked_distance || !footwork) return;
     footwork->aim(e, target, std::clamp(pace / std::max(e->ground_pace(), 0.1), 0.35, 1.0));
 }
 
@@ -168,7 +168,7 @@ void Battle::end_held_spacing_response() {
 void Battle::update_held_spacing_response(bool allowed) {
     Fighter* e = enemy();
     Fighter* p = player();
-    if (!allowed || pvp_ || !authority || autoplay || is_over || time_up_pending || e == nullptr || p == nullptr ||
+    if (!allowed || pvp_ || !authority || autoplay || is_over_ || time_up_pending_ || e == nullptr || p == nullptr ||
         !footwork) {
         end_held_spacing_response();
         held_dir_ = 0;
@@ -180,15 +180,15 @@ void Battle::update_held_spacing_response(bool allowed) {
         held_dir_ = 0;
         return;
     }
-    const bool telegraph = enemy_intent >= 0 && enemy_intent < static_cast<int>(e->moves().size());
-    const int goal = telegraph ? static_cast<int>(e->moves()[static_cast<size_t>(enemy_intent)].get("range").to_int())
+    const bool telegraph = enemy_intent_ >= 0 && enemy_intent_ < static_cast<int>(e->moves().size());
+    const int goal = telegraph ? static_cast<int>(e->moves()[static_cast<size_t>(enemy_intent_)].get("range").to_int())
                                : ai_goal_range();
-    const int band = band_for(gap);
+    const int band = band_for(gap_);
     if (dir != held_dir_) {
         end_held_spacing_response();
         held_dir_ = dir;
         if (goal == band && band >= 1 && band <= 4) {
-            held_gap_ = gap;
+            held_gap_ = gap_;
             held_band_ = band;
         }
     }
@@ -233,10 +233,10 @@ void Battle::player_auto(double delta) {
 engine::Task Battle::time_up() {
     if (time_up_started_) co_return;
     time_up_started_ = true;
-    time_up_pending = true;
+    time_up_pending_ = true;
     co_await engine::wait(1.4);
-    while (!is_over && exchange_busy()) co_await engine::next_frame();
-    if (is_over) co_return;
+    while (!is_over_ && exchange_busy()) co_await engine::next_frame();
+    if (is_over_) co_return;
     Fighter* p = player();
     Fighter* e = enemy();
     const double ps = p != nullptr ? life_share(p->hp(), p->max_hp()) : 0.0;

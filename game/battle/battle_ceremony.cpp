@@ -10,6 +10,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/scene3d/camera3d.hpp"
 #include "game/battle/battle.hpp"
 #include "game/battle/camera_port.hpp"
 #include "game/battle/hud_port.hpp"
@@ -28,6 +29,13 @@ bool env_set(const char* name) {
     return value.has_value() && !value->empty();
 }
 
+// The borrowed camera during the sweep: the battle places it itself.
+void place_camera(engine::Camera3D* camera, engine::Vector3 at, engine::Vector3 aim) {
+    if (camera == nullptr) return;
+    if (glm::length(aim - at) > 0.001f) camera->look_at_from_position(at, aim);
+    else camera->set_position(at);
+}
+
 double smoothstep01(double x) {
     const double s = std::clamp(x, 0.0, 1.0);
     return s * s * (3.0 - 2.0 * s);
@@ -44,8 +52,6 @@ int cup_round_of(const engine::Dictionary& card) {
     return static_cast<int>(r.to_int());
 }
 
-int64_t cup_rounds_total() { return static_cast<int64_t>(CUP_ROUNDS.size()); }
-
 }  // namespace
 
 bool Battle::is_cup_round() const {
@@ -55,7 +61,7 @@ bool Battle::is_cup_round() const {
 
 engine::Task Battle::ceremony_wait(double seconds) {
     double elapsed_time = 0.0;
-    while (elapsed_time < seconds && !is_over && !ceremony_skip) {
+    while (elapsed_time < seconds && !is_over_ && !ceremony_skip) {
         co_await engine::next_frame();
         if (engine::SceneTree* t = tree()) elapsed_time += t->game_delta();
     }
@@ -64,7 +70,7 @@ engine::Task Battle::ceremony_wait(double seconds) {
 engine::Task Battle::run_ceremony() {
     // 1.
     if (env_set("VOSTREL_NO_OPENING")) {
-        battle_started = true;
+        battle_started_ = true;
         trace_line(engine::strf("[trace] fight-start wall %d",
                                 static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                          std::chrono::steady_clock::now().time_since_epoch())
@@ -105,7 +111,7 @@ engine::Task Battle::run_ceremony() {
             BattleCameraPort* cam = camera();
             if (cam != nullptr) {
                 cam->set_borrowed(true);
-                cam->place_looking(framing->from, framing->aim);
+                place_camera(camera_node(), framing->from, framing->aim);
             }
             const std::string p_name = player()->monster_name(), e_name = enemy()->monster_name();
             if (BattleHudPort* h = hud()) {
@@ -121,12 +127,12 @@ engine::Task Battle::run_ceremony() {
                                       2.8, true);
             }
             double swept = 0.0;
-            while (swept < sweep && !is_over && !ceremony_skip) {
+            while (swept < sweep && !is_over_ && !ceremony_skip) {
                 co_await engine::next_frame();
                 if (engine::SceneTree* t = tree()) swept += t->game_delta();
-                if (BattleCameraPort* c = camera()) {
+                if (camera() != nullptr) {
                     const float k = static_cast<float>(smoothstep01(swept / sweep));
-                    c->place_looking(framing->from + (framing->to - framing->from) * k, framing->aim);
+                    place_camera(camera_node(), framing->from + (framing->to - framing->from) * k, framing->aim);
                 }
             }
             if (BattleCameraPort* c = camera()) c->set_borrowed(false);
@@ -137,10 +143,10 @@ engine::Task Battle::run_ceremony() {
                 h->show_standings(cup_state.get("entrants").is_array() ? cup_state.get("entrants").as_array() : engine::Array{},
                                   cup_state.get("marks").is_dictionary() ? cup_state.get("marks").as_dictionary()
                                                                          : engine::Dictionary{},
-                                  0, static_cast<int>(cup_rounds_total()));
+                                  0);
                 co_await engine::until(h->standings_closed);
             }
-            if (is_over) co_return;
+            if (is_over_) co_return;
         }
         if (!ceremony_skip) {
             if (BattleHudPort* h = hud()) h->show_vs(player(), enemy(), event_title_, event_subtitle_);
@@ -153,15 +159,15 @@ engine::Task Battle::run_ceremony() {
     }
     // 4-7.
     in_ceremony = false;
-    if (is_over) co_return;
+    if (is_over_) co_return;
     if (has_seat())
         if (BattleHudPort* h = hud()) {
             h->set_hud_visible(true);
             h->announce("READY", engine::hex_color("f4efe0"), 0.85);
         }
     co_await engine::wait(1.15);
-    if (is_over) co_return;
-    battle_started = true;
+    if (is_over_) co_return;
+    battle_started_ = true;
     if (has_seat())
         if (BattleHudPort* h = hud()) h->announce("FIGHT!", engine::hex_color("f2d282"), 0.65);
     if (authority)
@@ -191,12 +197,12 @@ void Battle::booking() {
 engine::Task Battle::finish(std::string text, engine::Weak<Fighter> winner_ref) {
     ++finish_calls_;
     // 1.
-    if (is_over) co_return;
-    is_over = true;
+    if (is_over_) co_return;
+    is_over_ = true;
     ++exchange_serial;
     exchange_running = false;
-    pending_impact = false;
-    exchange_phase = "recovery";
+    pending_impact_ = false;
+    exchange_phase_ = "recovery";
     stop_spacing();
     for (Fighter* f : {player(), enemy()})
         if (f != nullptr) f->set_guts_recovering(false);
@@ -237,7 +243,7 @@ engine::Task Battle::finish(std::string text, engine::Weak<Fighter> winner_ref) 
             if (has_seat())
                 if (BattleCameraPort* cam = camera()) {
                     cam->win_shot(winner, false);
-                    winner->face_position(cam->camera_position());
+                    if (engine::Camera3D* node = camera_node()) winner->face_position(node->global_position());
                 }
             if (!winner->is_defeated()) winner->play_win();
         }
@@ -293,7 +299,7 @@ engine::Task Battle::cup_steps(bool won) {
         career.cup.get("marks").is_dictionary() ? career.cup.get("marks").as_dictionary() : engine::Dictionary{};
     if (round < 3) {
         if (BattleHudPort* h = hud()) {
-            h->show_standings(entrants, marks, static_cast<int>(round), static_cast<int>(cup_rounds_total()));
+            h->show_standings(entrants, marks, static_cast<int>(round));
             co_await engine::until(h->standings_closed);
         }
         if (went_home) co_return;
@@ -334,7 +340,7 @@ void Battle::stage_champion_podium(Fighter* champ, const engine::Dictionary& car
         belt = std::string(BELT_COLORS[static_cast<size_t>(next)]);
     double dais = 0.76;
     if (Venue* v = venue())
-        if (std::optional<double> top = v->spawn_victory_podium(engine::Vector3(0.0f), belt)) dais = *top;
+        if (std::optional<double> top = v->spawn_victory_podium(engine::Vector3(0.0f), engine::hex_color(belt))) dais = *top;
     champ->show();
     champ->set_defeated(false);
     champ->cancel_lunge();
@@ -391,8 +397,7 @@ engine::Task Battle::cupboard_hook() {
         stage_champion_podium(player(), cup_card);
         if (h != nullptr) h->show_cup_result(3, 0, 1, cup_card.get("name").to_string());
     } else if (h != nullptr) {
-        h->show_standings(career.cup.get("entrants").as_array(), career.cup.get("marks").as_dictionary(), 2,
-                          static_cast<int>(cup_rounds_total()));
+        h->show_standings(career.cup.get("entrants").as_array(), career.cup.get("marks").as_dictionary(), 2);
     }
 }
 

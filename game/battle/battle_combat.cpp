@@ -70,13 +70,13 @@ int Battle::move_hit_chance(const Fighter* attacker, const MoveRecord& move) con
 }
 
 bool Battle::try_move(Fighter* attacker, Fighter* defender, int index) {
-    if (is_over || time_up_pending || !battle_started || exchange_busy()) return false;
+    if (is_over_ || time_up_pending_ || !battle_started_ || exchange_busy()) return false;
     if (attacker == nullptr || index < 0 || index >= static_cast<int>(attacker->moves().size())) return false;
     if (attacker->is_busy() || attacker->is_defeated() || attacker->stunned() > 0.0 || attacker->is_lunging())
         return false;
     const MoveRecord move = attacker->moves()[static_cast<size_t>(index)];
     const bool local = attacker == local_mon();
-    if (attacker->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance) {
+    if (attacker->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance_) {
         if (local)
             if (BattleHudPort* h = hud()) h->deny_flash();
         return false;
@@ -107,7 +107,7 @@ engine::Task Battle::resolve(Fighter* attacker_in, Fighter* defender_in, MoveRec
     Fighter* defender = defender_in;
     // 1-2: the chance and the shares come before the cost is paid.
     begin_exchange(attacker, index);
-    pending_impact = true;
+    pending_impact_ = true;
     const double fa = guts_share(attacker);
     const double fd = guts_share(defender);
     // 3-5.
@@ -117,7 +117,7 @@ engine::Task Battle::resolve(Fighter* attacker_in, Fighter* defender_in, MoveRec
     attacker->set_deadeye_primed(false);
     // 6-7.
     const int64_t roll = dice().randi_range(1, 100);
-    const bool landed = roll <= active_hit_chance;
+    const bool landed = roll <= active_hit_chance_;
     bool crit = false;
     double damage = 0.0;
     bool stonewalled = false;

@@ -36,12 +36,12 @@ double Battle::range_gap(int band) const { return range_model().range_gap(band);
 double Battle::min_gap() const { return range_model().min_gap(); }
 double Battle::max_gap() const { return range_model().max_gap(); }
 int Battle::band_for(double g) const { return range_model().band_for(g); }
-double Battle::range_progress() const { return range_model().progress(gap); }
+double Battle::range_progress() const { return range_model().progress(gap_); }
 
 void Battle::update_range() {
-    const int band = band_for(gap);
-    if (band == distance) return;
-    distance = band;
+    const int band = band_for(gap_);
+    if (band == distance_) return;
+    distance_ = band;
     Fighter* local = local_mon();
     const bool goal_valid = local != nullptr && player_move_goal >= 0 &&
                             player_move_goal < static_cast<int>(local->moves().size());
@@ -51,15 +51,15 @@ void Battle::update_range() {
         sync_selection_to_range(band);
     }
     distance_changed.emit(band);
-    trace_line(engine::strf("[trace] entered range %d at gap %.2f", band, gap));
+    trace_line(engine::strf("[trace] entered range %d at gap %.2f", band, gap_));
 }
 
 void Battle::follow_gap(double delta) {
     (void)delta;
     Fighter* p = player();
     Fighter* e = enemy();
-    const engine::Vector3 home_p(static_cast<float>(center - gap / 2.0), 0.0f, 0.0f);
-    const engine::Vector3 home_e(static_cast<float>(center + gap / 2.0), 0.0f, 0.0f);
+    const engine::Vector3 home_p(static_cast<float>(center - gap_ / 2.0), 0.0f, 0.0f);
+    const engine::Vector3 home_e(static_cast<float>(center + gap_ / 2.0), 0.0f, 0.0f);
     for (auto [fighter, home] : {std::pair{p, home_p}, std::pair{e, home_e}}) {
         if (fighter == nullptr) continue;
         fighter->set_home_position(home);
@@ -73,7 +73,7 @@ void Battle::follow_gap(double delta) {
 void Battle::apply_distance(bool animate) {
     (void)animate;
     stop_spacing();
-    gap = range_gap(distance);
+    gap_ = range_gap(distance_);
     follow_gap(0.0);
     face_off();
 }
@@ -118,9 +118,9 @@ void Battle::build_floor_ribbon() {
 
 engine::Color Battle::ribbon_color() const {
     const Fighter* local = local_mon();
-    if (local == nullptr || selected < 0 || selected >= static_cast<int>(local->moves().size())) return RIBBON_IDLE;
-    const MoveRecord& move = local->moves()[static_cast<size_t>(selected)];
-    if (move.get("range").to_int() != distance) return RIBBON_IDLE;
+    if (local == nullptr || selected_ < 0 || selected_ >= static_cast<int>(local->moves().size())) return RIBBON_IDLE;
+    const MoveRecord& move = local->moves()[static_cast<size_t>(selected_)];
+    if (move.get("range").to_int() != distance_) return RIBBON_IDLE;
     return local->guts() >= move.get("cost").to_real() ? RIBBON_READY : RIBBON_SHORT;
 }
 
@@ -129,7 +129,7 @@ void Battle::update_floor_ribbon() {
     if (root == nullptr || ribbon_parts_.size() != 3) return;
     const Fighter* p = player();
     const Fighter* e = enemy();
-    const bool visible = battle_started && !is_over && active_attacker.get() == nullptr && !exchange_busy() &&
+    const bool visible = battle_started_ && !is_over_ && active_attacker_.get() == nullptr && !exchange_busy() &&
                          p != nullptr && e != nullptr;
     root->set_visible(visible);
     if (!visible) return;
@@ -148,7 +148,7 @@ void Battle::update_floor_ribbon() {
 }
 
 void Battle::set_gap_center(double new_gap, double new_center) {
-    gap = new_gap;
+    gap_ = new_gap;
     center = new_center;
     follow_gap(0.0);
     update_range();

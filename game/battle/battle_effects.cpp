@@ -95,7 +95,7 @@ engine::Task Battle::delayed_number(engine::Weak<Fighter> defender, double damag
     BattleHudPort* h = hud();
     if (f == nullptr || h == nullptr) co_return;
     const int amount = static_cast<int>(std::max<int64_t>(1, engine::round_half_away(damage)));
-    h->show_damage_readout(f, amount, guts_lost, crit);
+    h->add_damage_readout(*f, amount, guts_lost, crit);
 }
 
 void Battle::spark(engine::Vector3 at, double toward, double damage, bool crit, const std::string& kind) {

@@ -44,7 +44,7 @@ void set_tilt(Fighter* f, double roll) {
 }  // namespace
 
 bool Battle::exchange_busy() const {
-    if (pending_impact || exchange_running) return true;
+    if (pending_impact_ || exchange_running) return true;
     for (const Fighter* f : {player(), enemy()}) {
         if (f == nullptr || f->is_defeated()) continue;
         if (f->is_busy() || f->is_lunging() || f->stunned() > 0.0 || f->is_flattened()) return true;
@@ -60,20 +60,20 @@ bool Battle::body_recovered(const Fighter* f) const {
 void Battle::begin_exchange(Fighter* attacker, int index) {
     ++exchange_serial;
     exchange_running = true;
-    exchange_phase = "approach";
+    exchange_phase_ = "approach";
     stop_spacing(true);
     if (authority) ++motion_epoch;
     follow_gap(0.0);
-    active_attacker = engine::Weak<Fighter>(attacker);
-    active_move_index = index;
-    active_hit_chance = attacker != nullptr && index >= 0 && index < static_cast<int>(attacker->moves().size())
+    active_attacker_ = engine::Weak<Fighter>(attacker);
+    active_move_index_ = index;
+    active_hit_chance_ = attacker != nullptr && index >= 0 && index < static_cast<int>(attacker->moves().size())
                             ? move_hit_chance(attacker, attacker->moves()[static_cast<size_t>(index)])
                             : 0;
     if (attacker != nullptr) attacker->set_guts_recovering(false);
 }
 
 bool Battle::exchange_current(int64_t serial, const Fighter* attacker) const {
-    return serial == exchange_serial && !is_over && attacker != nullptr && !attacker->is_defeated();
+    return serial == exchange_serial && !is_over_ && attacker != nullptr && !attacker->is_defeated();
 }
 
 bool Battle::ticket_current(Fighter* attacker, int64_t ticket) const {
@@ -82,9 +82,9 @@ bool Battle::ticket_current(Fighter* attacker, int64_t ticket) const {
 
 void Battle::end_exchange(int64_t serial) {
     if (serial != exchange_serial) return;
-    pending_impact = false;
+    pending_impact_ = false;
     exchange_running = false;
-    exchange_phase = "neutral";
+    exchange_phase_ = "neutral";
 }
 
 engine::Vector3 Battle::contact_point(Fighter* attacker, Fighter* defender, const MoveRecord& move) {
@@ -151,7 +151,7 @@ engine::Task Battle::walk_performer(Fighter* attacker_in, double to_x, int64_t t
     attacker->track_approach(tw, ticket);
     co_await engine::until(tw);
     attacker = ref.get();
-    if (attacker == nullptr || serial != exchange_serial || is_over || !attacker->approach_current(ticket)) co_return;
+    if (attacker == nullptr || serial != exchange_serial || is_over_ || !attacker->approach_current(ticket)) co_return;
     set_x(attacker, to_x);
     attacker->stop_travel();
     if (attack_entry && attacker->has_attack_approach()) attacker->set_attack_approach(false);
@@ -230,7 +230,7 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
     const int64_t serial = exchange_serial;
     const double direction = defender->position().x >= attacker->position().x ? 1.0 : -1.0;
     const MotionProfile profile = Choreography::profile(attacker, move);
-    const double neutral_gap = std::max(min_gap(), gap);
+    const double neutral_gap = std::max(min_gap(), gap_);
     if (has_seat())
         if (BattleCameraPort* cam = camera()) cam->commit(attacker, move, 0.0);
     const int64_t range = move.get("range").to_int();
@@ -241,7 +241,7 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
     // 4: the walk in.
     if (staged) {
         ticket = attacker->begin_approach();
-        exchange_phase = "approach";
+        exchange_phase_ = "approach";
         double reach = std::max(attacker->strike_reach() + defender->footprint() / 2.0,
                                 0.9 * (attacker->footprint() + defender->footprint()));
         if (rooted) reach += number_or(profile, "advance", 1.25);
@@ -259,7 +259,7 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
     }
     // 5-6: the wind-up.
     attacker->stop_travel();
-    exchange_phase = "windup";
+    exchange_phase_ = "windup";
     attacker->set_attack_will_land(landed);
     const double impact = attacker->play_attack(move, defender);
     if (staged && root_motion == "pounce") pounce_performer(attacker, profile, direction, ticket, serial);
@@ -276,7 +276,7 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
     attacker = att.get();
     defender = def.get();
     if (attacker == nullptr || defender == nullptr || !exchange_current(serial, attacker)) co_return;
-    exchange_phase = "strike";
+    exchange_phase_ = "strike";
     if (!landed && !defender->is_defeated()) {
         const double hold = std::max(number_or(move, "evade_hold", 0.16), impact - first + 0.16);
         defender->dodge(hold, number_or(move, "evade_clearance", 0.75));
@@ -300,10 +300,10 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
     }
     attacker = att.get();
     defender = def.get();
-    if (attacker == nullptr || defender == nullptr || serial != exchange_serial || is_over) co_return;
+    if (attacker == nullptr || defender == nullptr || serial != exchange_serial || is_over_) co_return;
     // 10-11: the reaction.
-    pending_impact = false;
-    exchange_phase = "reaction";
+    pending_impact_ = false;
+    exchange_phase_ = "reaction";
     const double read_time = landed ? Choreography::HIT_READ_TIME : Choreography::MISS_READ_TIME;
     const double exit_overlap = number_or(profile, "exit_overlap", 0.3);
     const std::string reaction = profile.get("reaction").to_string();
@@ -323,9 +323,9 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
             !defender->is_defeated() && attacker->approach_current(ticket) && settle_may) {
             settle = settle_performer(attacker, defender, profile, direction, neutral_gap, ticket, serial);
             settle_started = true;
-            exchange_phase = "settle";
+            exchange_phase_ = "settle";
         } else if (!settle_started && elapsed_reaction >= read_time) {
-            exchange_phase = "recovery";
+            exchange_phase_ = "recovery";
         }
         co_await engine::next_frame();
         if (engine::SceneTree* t = tree()) elapsed_reaction += t->game_delta();
@@ -337,7 +337,7 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
         co_return;
     }
     if (staged && !settle_started && attacker->approach_current(ticket)) {
-        exchange_phase = "settle";
+        exchange_phase_ = "settle";
         co_await engine::until(settle_performer(attacker, defender, profile, direction, neutral_gap, ticket, serial));
         attacker = att.get();
         if (attacker == nullptr) co_return;
@@ -347,8 +347,8 @@ engine::Task Battle::play_exchange(Fighter* attacker_in, Fighter* defender_in, M
 
 bool Battle::can_push(const Fighter* mover) const {
     if (mover == nullptr) return false;
-    if (!battle_started || is_over || time_up_pending || locked_distance || exchange_busy()) return false;
-    if (distance != 1 && distance != 2) return false;
+    if (!battle_started_ || is_over_ || time_up_pending_ || locked_distance || exchange_busy()) return false;
+    if (distance_ != 1 && distance_ != 2) return false;
     if (mover->is_busy() || mover->is_defeated() || mover->stunned() > 0.0 || mover->is_lunging()) return false;
     const int seat = mover == player() ? 0 : 1;
     if (push_cd[static_cast<size_t>(seat)] > 0.0 || mover->guts() < PUSH_COST) return false;
@@ -382,7 +382,7 @@ bool Battle::try_push(Fighter* pusher, Fighter* target) {
         online_send_push(pusher == player());
     }
     trace_line(engine::strf("[trace] %5.1f  %-12s PUSH            r%d  guts left %d", elapsed(), pusher->monster_name(),
-                            distance, static_cast<int64_t>(pusher->guts())));
+                            distance_, static_cast<int64_t>(pusher->guts())));
     play_push(pusher, target);
     return true;
 }
@@ -394,12 +394,12 @@ engine::Task Battle::play_push(Fighter* pusher_in, Fighter* target_in) {
     // 1.
     const int64_t serial = ++exchange_serial;
     exchange_running = true;
-    pending_impact = true;
-    exchange_phase = "strike";
+    pending_impact_ = true;
+    exchange_phase_ = "strike";
     stop_spacing(true);
     follow_gap(0.0);
-    active_attacker = engine::Weak<Fighter>(pusher);
-    active_move_index = -1;
+    active_attacker_ = engine::Weak<Fighter>(pusher);
+    active_move_index_ = -1;
     pusher->set_guts_recovering(false);
     drift_t = engine::rng().randf_range(DRIFT_IDLE_MIN, DRIFT_IDLE_MAX);
     if (has_seat())
@@ -407,7 +407,7 @@ engine::Task Battle::play_push(Fighter* pusher_in, Fighter* target_in) {
     // 2: the lunge.
     const double direction = target->position().x >= pusher->position().x ? 1.0 : -1.0;
     const double from_x = pusher->position().x;
-    const double lunge = std::min(0.85, std::max(0.35, gap - 0.72 * min_gap()));
+    const double lunge = std::min(0.85, std::max(0.35, gap_ - 0.72 * min_gap()));
     engine::TweenHandle tw = create_tween();
     tw->method<double>([pus, from_x, direction, lunge](double k) {
         if (Fighter* f = pus.get()) {
@@ -437,13 +437,13 @@ engine::Task Battle::play_push(Fighter* pusher_in, Fighter* target_in) {
     // 4: the shove.
     const double edge = footwork ? footwork->arena_edge(target) : 17.5;
     const double most_shift = std::max(0.0, edge - std::fabs(target->home_position().x));
-    const double push = std::min({PUSH_DISTANCE, max_gap() - gap, most_shift + 0.6});
-    const double start_gap = gap, start_center = center;
-    const double new_gap = std::clamp(gap + push, min_gap(), max_gap());
+    const double push = std::min({PUSH_DISTANCE, max_gap() - gap_, most_shift + 0.6});
+    const double start_gap = gap_, start_center = center;
+    const double new_gap = std::clamp(gap_ + push, min_gap(), max_gap());
     const double side = target == enemy() ? 1.0 : -1.0;
     engine::TweenHandle shove = create_tween();
     shove->method<double>([this, start_gap, start_center, new_gap, side](double k) {
-        if (is_over) return;
+        if (is_over_) return;
         const double g = start_gap + (new_gap - start_gap) * k;
         set_gap_center(g, start_center + side * (g - start_gap) / 2.0);
     }, 0.0, 1.0, 0.26).ease(engine::Trans::QUAD, engine::Ease::OUT);
@@ -460,8 +460,8 @@ engine::Task Battle::play_push(Fighter* pusher_in, Fighter* target_in) {
             set_tilt(f, -direction * 0.16 * (1.0 - k));
         }
     }, 0.0, 1.0, 0.24);
-    pending_impact = false;
-    exchange_phase = "recovery";
+    pending_impact_ = false;
+    exchange_phase_ = "recovery";
     co_await engine::wait(0.32);
     pusher = pus.get();
     if (pusher == nullptr || !exchange_current(serial, pusher)) co_return;
@@ -474,10 +474,10 @@ engine::Task Battle::shove_gap(double amount, Fighter* defender_in) {
     engine::Weak<Fighter> def(defender_in);
     co_await engine::wait(0.55);
     Fighter* defender = def.get();
-    if (is_over || time_up_pending || defender == nullptr) co_return;
+    if (is_over_ || time_up_pending_ || defender == nullptr) co_return;
     stop_spacing(true);
-    const double start_gap = gap, start_center = center;
-    const double new_gap = std::clamp(gap + amount, range_gap(1), max_gap());
+    const double start_gap = gap_, start_center = center;
+    const double new_gap = std::clamp(gap_ + amount, range_gap(1), max_gap());
     const double side = defender == enemy() ? 1.0 : -1.0;
     shove_tween_ = create_tween();
     shove_tween_->method<double>([this, start_gap, start_center, new_gap, side](double k) {
@@ -498,9 +498,9 @@ void Battle::adopt_performance_position(Fighter* mover) {
         px = p->home_position().x;
         ex = e->position().x;
     }
-    gap = ex - px;
+    gap_ = ex - px;
     center = (px + ex) / 2.0;
-    gap_target = gap;
+    gap_target = gap_;
     center_target = center;
     follow_gap(0.0);
     update_range();

@@ -59,7 +59,7 @@ void Footwork::aim(const Fighter* mover, double target, double pace_scale, doubl
 void Footwork::respond_to_gap(const Fighter* mover, double target, double maximum_pace, double deadband) {
     const int s = seat(mover);
     if (directions[s] != 0) return;
-    const double error = std::clamp(target, battle_.min_gap(), battle_.max_gap()) - battle_.gap;
+    const double error = std::clamp(target, battle_.min_gap(), battle_.max_gap()) - battle_.gap_;
     const double pace = std::clamp(maximum_pace, 0.0, pace_of(s));
     const double gap_speed = sign_of(error) * std::min(pace, std::max(0.0, std::fabs(error) - deadband) * 4.0);
     response_velocity[s] = gap_speed * world_dir(s);
@@ -103,7 +103,7 @@ bool Footwork::room_for(const Fighter* mover, int dir) const {
 
 void Footwork::tick(double delta) {
     if (!(delta > 0.0)) return;
-    const double old_pos[2] = {battle_.center - battle_.gap / 2.0, battle_.center + battle_.gap / 2.0};
+    const double old_pos[2] = {battle_.center - battle_.gap_ / 2.0, battle_.center + battle_.gap_ / 2.0};
     double new_pos[2] = {old_pos[0], old_pos[1]};
     for (int s = 0; s < 2; ++s) {
         if (leases[s] > 0.0) {
@@ -121,7 +121,7 @@ void Footwork::tick(double delta) {
             gap_dir = sign_of(response_velocity[s] * world_dir(s));
             moving = true;
         } else if (gap_dir == 0 && std::isfinite(targets[s])) {
-            remaining = targets[s] - battle_.gap;
+            remaining = targets[s] - battle_.gap_;
             speed = pace_of(s) * target_paces[s];
             accel = std::max(speed / TARGET_RAMP_TIME, 0.1);
             double braking = std::fabs(remaining);
@@ -156,7 +156,7 @@ void Footwork::tick(double delta) {
             new_pos[1] -= error * share_enemy / total;
         }
     }
-    battle_.gap = new_pos[1] - new_pos[0];
+    battle_.gap_ = new_pos[1] - new_pos[0];
     battle_.center = (new_pos[0] + new_pos[1]) / 2.0;
     battle_.follow_gap(delta);
     for (int s = 0; s < 2; ++s) {
@@ -165,7 +165,7 @@ void Footwork::tick(double delta) {
         Fighter* body = fighter(s);
         if (body != nullptr) body->set_ground_motion(actual, delta);
         if (directions[s] != 0 || !std::isfinite(targets[s])) continue;
-        const bool reached = std::fabs(targets[s] - battle_.gap) < ARRIVAL_DISTANCE && std::fabs(actual) < ARRIVAL_SPEED;
+        const bool reached = std::fabs(targets[s] - battle_.gap_) < ARRIVAL_DISTANCE && std::fabs(actual) < ARRIVAL_SPEED;
         const bool blocked = std::fabs(std::fabs(new_pos[s]) - arena_edge(body)) < 0.0001 && std::fabs(actual) < 0.01;
         if (reached || blocked) {
             clear_target(s);

@@ -26,15 +26,15 @@ void Battle::select(int index) {
     Fighter* local = local_mon();
     if (local == nullptr || local->moves().empty()) return;
     const int count = static_cast<int>(local->moves().size());
-    selected = ((index % count) + count) % count;
-    selection_changed.emit(selected);
+    selected_ = ((index % count) + count) % count;
+    selection_changed.emit(selected_);
 }
 
 void Battle::sync_selection_to_range(int band) {
     Fighter* local = local_mon();
     if (local == nullptr || local->moves().empty()) return;
     const auto& moves = local->moves();
-    if (selected >= 0 && selected < static_cast<int>(moves.size()) && moves[static_cast<size_t>(selected)].get("range").to_int() == band)
+    if (selected_ >= 0 && selected_ < static_cast<int>(moves.size()) && moves[static_cast<size_t>(selected_)].get("range").to_int() == band)
         return;
     int best = -1;
     double best_value = -INF;
@@ -54,33 +54,33 @@ void Battle::local_attack() {
     Fighter* local = local_mon();
     if (local == nullptr) return;
     if (authority) {
-        try_move(local, other_of(local), selected);
+        try_move(local, other_of(local), selected_);
         return;
     }
     // An online client flashes what the authority would refuse, and sends the intent (online play).
-    if (selected >= 0 && selected < static_cast<int>(local->moves().size())) {
-        const MoveRecord& move = local->moves()[static_cast<size_t>(selected)];
-        if (local->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance)
+    if (selected_ >= 0 && selected_ < static_cast<int>(local->moves().size())) {
+        const MoveRecord& move = local->moves()[static_cast<size_t>(selected_)];
+        if (local->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance_)
             if (BattleHudPort* h = hud()) h->deny_flash();
     }
 }
 
 void Battle::click_move(int index) {
     Fighter* local = local_mon();
-    if (local == nullptr || is_over || !battle_started || time_up_pending || active_attacker.get() != nullptr ||
+    if (local == nullptr || is_over_ || !battle_started_ || time_up_pending_ || active_attacker_.get() != nullptr ||
         exchange_busy())
         return;
     select(index);
     if (local->moves().empty()) return;
-    const MoveRecord& move = local->moves()[static_cast<size_t>(selected)];
+    const MoveRecord& move = local->moves()[static_cast<size_t>(selected_)];
     const int band = static_cast<int>(move.get("range").to_int());
-    if (band == distance) {
+    if (band == distance_) {
         player_move_goal = -1;
         local_attack();
         return;
     }
     if (!locked_distance && authority && footwork) {
-        player_move_goal = selected;
+        player_move_goal = selected_;
         clear_local_walk(true);
         footwork->aim(local, range_gap(band), 1.0);
         return;
@@ -90,7 +90,7 @@ void Battle::click_move(int index) {
 
 void Battle::hold_walk(const std::string& source, int dir, bool pressed) {
     if (pressed) {
-        if (!battle_started || is_over || time_up_pending || locked_distance) return;
+        if (!battle_started_ || is_over_ || time_up_pending_ || locked_distance) return;
         player_move_goal = -1;
         walk_sources[source] = dir > 0 ? 1 : -1;
     } else {
@@ -103,7 +103,7 @@ void Battle::refresh_local_walk() {
     int sum = 0;
     for (const auto& [name, dir] : walk_sources) sum += dir;
     int intent = sum > 0 ? 1 : (sum < 0 ? -1 : 0);
-    if (!battle_started || is_over || time_up_pending || locked_distance || exchange_busy() || (pvp_ && !net_started))
+    if (!battle_started_ || is_over_ || time_up_pending_ || locked_distance || exchange_busy() || (pvp_ && !net_started))
         intent = 0;
     if (intent == walk_sent) return;
     walk_sent = intent;
@@ -128,8 +128,8 @@ void Battle::clear_local_walk(bool clear_sources) {
 }
 
 bool Battle::can_walk(int dir) const {
-    if (!battle_started || is_over || time_up_pending || locked_distance || exchange_busy()) return false;
-    if (dir > 0 ? !(gap < max_gap() - 0.02) : !(gap > min_gap() + 0.02)) return false;
+    if (!battle_started_ || is_over_ || time_up_pending_ || locked_distance || exchange_busy()) return false;
+    if (dir > 0 ? !(gap_ < max_gap() - 0.02) : !(gap_ > min_gap() + 0.02)) return false;
     const Fighter* local = local_mon();
     return local != nullptr && footwork && footwork->room_for(local, dir);
 }
@@ -164,9 +164,13 @@ void Battle::raw_input(engine::InputEvent& event) {
 
 void Battle::unhandled_input(engine::InputEvent& event) {
     const bool key_press = event.type == engine::InputEventType::KEY && event.pressed && !event.echo;
-    if (is_over) {
-        if (key_press && (event.key == engine::Key::ENTER || event.key == engine::Key::KP_ENTER ||
-                          event.key == engine::Key::SPACE)) {
+    if (is_over_) {
+        // Not while a cup overlay is up (its own buttons take these keys), nor after a cup's last round,
+        // whose result overlay leads on and books the cup before leaving.
+        const BattleHudPort* h = hud();
+        const bool cup_holds = (h != nullptr && h->has_cup_overlay()) || cup_round_number() == 3;
+        if (key_press && !cup_holds && (event.key == engine::Key::ENTER || event.key == engine::Key::KP_ENTER ||
+                                        event.key == engine::Key::SPACE)) {
             event.set_handled();
             go_home();
         }
@@ -183,7 +187,7 @@ void Battle::unhandled_input(engine::InputEvent& event) {
         }
         return;
     }
-    if (!battle_started || (pvp_ && !net_started) || !key_press) return;
+    if (!battle_started_ || (pvp_ && !net_started) || !key_press) return;
     switch (event.key) {
         case engine::Key::NUM_1: click_move(0); break;
         case engine::Key::NUM_2: click_move(1); break;
@@ -196,12 +200,12 @@ void Battle::unhandled_input(engine::InputEvent& event) {
         case engine::Key::W:
         case engine::Key::UP:
             player_move_goal = -1;
-            select(selected - 1);
+            select(selected_ - 1);
             break;
         case engine::Key::S:
         case engine::Key::DOWN:
             player_move_goal = -1;
-            select(selected + 1);
+            select(selected_ + 1);
             break;
         default: return;
     }

@@ -11,14 +11,36 @@
 
 namespace vostrel {
 
-engine::Task NullBattleHud::show_life_compare(std::string p_name, double p_pct, std::string e_name, double e_pct) {
-    (void)p_name, (void)p_pct, (void)e_name, (void)e_pct;
+void NullBattleHud::setup(BattleLink& battle, Fighter* local, Fighter* remote, const GameState* career) {
+    (void)battle, (void)local, (void)remote, (void)career;
+}
+
+void NullBattleHud::announce(const std::string& text, engine::Color color, double hold_seconds) {
+    (void)text, (void)color, (void)hold_seconds;
+}
+
+void NullBattleHud::show_event_banner(const std::string& venue, const std::string& title, const std::string& subtitle,
+                                      double hold_seconds) {
+    (void)venue, (void)title, (void)subtitle, (void)hold_seconds;
+}
+
+void NullBattleHud::show_vs(Fighter* first, Fighter* second, const std::string& title, const std::string& subtitle) {
+    (void)first, (void)second, (void)title, (void)subtitle;
+}
+
+engine::Task NullBattleHud::show_life_compare(std::string local_name, double local_fraction, std::string remote_name,
+                                              double remote_fraction) {
+    (void)local_name, (void)local_fraction, (void)remote_name, (void)remote_fraction;
     co_return;
 }
 
-engine::Task NullBattleHud::show_result_plate(std::string title, std::vector<std::string> lines, double hold) {
-    (void)title, (void)lines, (void)hold;
+engine::Task NullBattleHud::show_result_plate(std::string title, std::vector<std::string> lines, double hold_seconds) {
+    (void)title, (void)lines, (void)hold_seconds;
     co_return;
+}
+
+void NullBattleHud::announcer_call(const std::string& text, double hold_seconds, bool force) {
+    (void)text, (void)hold_seconds, (void)force;
 }
 
 engine::Task NullBattleHud::close_next_frame() {
@@ -26,9 +48,8 @@ engine::Task NullBattleHud::close_next_frame() {
     standings_closed.emit();
 }
 
-void NullBattleHud::show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done,
-                                   int rounds) {
-    (void)entrants, (void)marks, (void)rounds_done, (void)rounds;
+void NullBattleHud::show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done) {
+    (void)entrants, (void)marks, (void)rounds_done;
     close_next_frame();
 }
 
@@ -37,10 +58,20 @@ void NullBattleHud::show_cup_result(int wins, int losses, int place, const std::
     close_next_frame();
 }
 
-void NullBattleCamera::place_looking(engine::Vector3 at, engine::Vector3 aim) {
-    if (glm::length(aim - at) > 0.001f) look_at_from_position(at, aim);
-    else set_position(at);
+void NullBattleHud::add_damage_readout(Fighter& target, int amount, int guts_lost, bool critical) {
+    (void)target, (void)amount, (void)guts_lost, (void)critical;
 }
+
+void NullBattleCamera::setup(BattleLink& battle, bool mirrored) {
+    (void)battle, (void)mirrored;
+    add_to_group(BATTLE_CAM_GROUP);
+}
+
+void NullBattleCamera::commit(Fighter* attacker, const engine::Dictionary& move, double impact) {
+    (void)attacker, (void)move, (void)impact;
+}
+
+void NullBattleCamera::win_shot(Fighter* winner, bool podium_mode) { (void)winner, (void)podium_mode; }
 
 std::string choose_arena(const GameState& state, bool online) {
     if (online) return "stone";

@@ -15,6 +15,7 @@
 #include "game/battle/camera_port.hpp"
 #include "game/battle/hud_port.hpp"
 #include "game/battle/venue.hpp"
+#include "game/fighters/impact_kick_receiver.hpp"
 
 namespace vostrel {
 
@@ -45,22 +46,49 @@ void register_battle_scene(SceneRegistry& registry, BattleServices services, Bat
 class NullBattleHud : public engine::Node, public BattleHudPort {
 public:
     NullBattleHud() : engine::Node("UI") { add_to_group(BATTLE_HUD_GROUP); }
-    engine::Task show_life_compare(std::string p_name, double p_pct, std::string e_name, double e_pct) override;
-    engine::Task show_result_plate(std::string title, std::vector<std::string> lines, double hold) override;
-    // Closed on the next frame, so a cup runs headless to its end.
-    void show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done,
-                        int rounds) override;
+    FrameMargins frame_margins() const override { return {}; }
+    void setup(BattleLink& battle, Fighter* local, Fighter* remote, const GameState* career) override;
+    void set_hud_visible(bool show) override { (void)show; }
+    void celebrate() override {}
+    void countdown_tick(int seconds) override { (void)seconds; }
+    void announce(const std::string& text, engine::Color color, double hold_seconds) override;
+    void announce_ko() override {}
+    void show_event_banner(const std::string& venue, const std::string& title, const std::string& subtitle,
+                           double hold_seconds) override;
+    void hide_event_banner() override {}
+    void deny_flash() override {}
+    void show_vs(Fighter* first, Fighter* second, const std::string& title = "",
+                 const std::string& subtitle = "") override;
+    void hide_vs() override {}
+    engine::Task show_life_compare(std::string local_name, double local_fraction, std::string remote_name,
+                                   double remote_fraction) override;
+    engine::Task show_result_plate(std::string title, std::vector<std::string> lines, double hold_seconds) override;
+    void announcer_call(const std::string& text, double hold_seconds = 3.2, bool force = false) override;
+    // Both closed on the next frame, so a cup runs headless to its end.
+    void show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done) override;
     void show_cup_result(int wins, int losses, int place, const std::string& cup_name) override;
+    bool has_cup_overlay() const override { return false; }
+    void add_damage_readout(Fighter& target, int amount, int guts_lost, bool critical) override;
 
 protected:
     engine::Task close_next_frame();
 };
 
-class NullBattleCamera : public engine::Camera3D, public BattleCameraPort {
+// Frames nothing: the camera stays where the scene put it, apart from the ceremony sweep.
+class NullBattleCamera : public engine::Camera3D, public BattleCameraPort, public ImpactKickReceiver {
 public:
-    NullBattleCamera() : engine::Camera3D("BattleCamera") { add_to_group(BATTLE_CAM_GROUP); }
-    void place_looking(engine::Vector3 at, engine::Vector3 aim) override;
-    engine::Vector3 camera_position() const override { return position(); }
+    NullBattleCamera() : engine::Camera3D("BattleCamera") {}
+    void setup(BattleLink& battle, bool mirrored) override;
+    void commit(Fighter* attacker, const engine::Dictionary& move, double impact) override;
+    void commit_push(Fighter* attacker) override { (void)attacker; }
+    void win_shot(Fighter* winner, bool podium_mode = false) override;
+    bool is_borrowed() const override { return borrowed_; }
+    void set_borrowed(bool borrowed) override { borrowed_ = borrowed; }
+    bool is_manual() const override { return false; }
+    void impact_kick(double strength) override { (void)strength; }
+
+private:
+    bool borrowed_ = false;
 };
 
 class NullBattleVenue : public engine::Node3D, public Venue {

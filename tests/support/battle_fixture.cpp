@@ -1,7 +1,11 @@
 #include "tests/support/battle_fixture.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/format.hpp"
 #include "game/battle/battle_scene.hpp"
+#include "game/career/cup.hpp"
 
 namespace battle_test {
 
@@ -31,8 +35,9 @@ std::vector<std::string> CallLog::args_of(const std::string& name) const {
     return out;
 }
 
-void RecordingHud::setup(vostrel::Battle& battle, vostrel::Fighter* local, vostrel::Fighter* remote) {
-    (void)battle;
+void RecordingHud::setup(vostrel::BattleLink& battle, vostrel::Fighter* local, vostrel::Fighter* remote,
+                         const vostrel::GameState* career) {
+    (void)battle, (void)career;
     log_.add("setup", (local != nullptr ? local->name() : "-") + "," + (remote != nullptr ? remote->name() : "-"));
 }
 
@@ -70,11 +75,11 @@ engine::Task RecordingHud::show_result_plate(std::string title, std::vector<std:
     co_return;
 }
 
-void RecordingHud::show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done,
-                                  int rounds) {
-    log_.add("show_standings", engine::strf("%d/%d|%d entrants|%d marks", rounds_done, rounds,
+void RecordingHud::show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done) {
+    log_.add("show_standings", engine::strf("%d/%d|%d entrants|%d marks", rounds_done,
+                                            static_cast<int64_t>(vostrel::CUP_ROUNDS.size()),
                                             static_cast<int64_t>(entrants.size()), static_cast<int64_t>(marks.size())));
-    NullBattleHud::show_standings(entrants, marks, rounds_done, rounds);
+    NullBattleHud::show_standings(entrants, marks, rounds_done);
 }
 
 void RecordingHud::show_cup_result(int wins, int losses, int place, const std::string& cup_name) {
@@ -82,12 +87,12 @@ void RecordingHud::show_cup_result(int wins, int losses, int place, const std::s
     NullBattleHud::show_cup_result(wins, losses, place, cup_name);
 }
 
-void RecordingHud::show_damage_readout(vostrel::Fighter* defender, int amount, int guts_lost, bool crit) {
-    log_.add("show_damage_readout", engine::strf("%s|%d|%d|%s", defender->name(), amount, guts_lost, crit ? "crit" : "plain"));
+void RecordingHud::add_damage_readout(vostrel::Fighter& target, int amount, int guts_lost, bool crit) {
+    log_.add("show_damage_readout", engine::strf("%s|%d|%d|%s", target.name(), amount, guts_lost, crit ? "crit" : "plain"));
 }
 
-void RecordingCamera::setup(vostrel::Battle& battle, bool mirrored) {
-    (void)battle;
+void RecordingCamera::setup(vostrel::BattleLink& battle, bool mirrored) {
+    NullBattleCamera::setup(battle, mirrored);
     log_.add("camera_setup", mirrored ? "mirrored" : "plain");
 }
 
@@ -111,19 +116,22 @@ void RecordingCamera::impact_kick(double strength) {
     log_.add("impact_kick", engine::strf("%.2f", strength));
 }
 
-void RecordingVenue::configure_battle(vostrel::Battle& battle) {
-    (void)battle;
+bool RecordingVenue::configure_battle(engine::Node& battle_scene) {
+    (void)battle_scene;
     log_.add("configure_battle");
+    return false;
 }
 
-std::optional<vostrel::CeremonyFraming> RecordingVenue::ceremony_framing() {
+std::optional<vostrel::CeremonyFraming> RecordingVenue::ceremony_framing() const {
     log_.add("ceremony_framing");
     return framing_;
 }
 
-std::optional<double> RecordingVenue::spawn_victory_podium(engine::Vector3 at, const std::string& belt_color) {
+std::optional<double> RecordingVenue::spawn_victory_podium(engine::Vector3 at, engine::Color belt_color) {
     (void)at;
-    log_.add("spawn_victory_podium", belt_color);
+    const auto byte = [](float c) { return static_cast<int64_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    log_.add("spawn_victory_podium",
+             engine::strf("%02x%02x%02x", byte(belt_color.r), byte(belt_color.g), byte(belt_color.b)));
     return std::nullopt;
 }
 

@@ -51,8 +51,9 @@ struct CallLog {
 class RecordingHud : public vostrel::NullBattleHud {
 public:
     explicit RecordingHud(CallLog& log) : log_(log) {}
-    void setup(vostrel::Battle& battle, vostrel::Fighter* local, vostrel::Fighter* remote) override;
-    void announcer_call(const std::string& text, double hold, bool force) override;
+    void setup(vostrel::BattleLink& battle, vostrel::Fighter* local, vostrel::Fighter* remote,
+               const vostrel::GameState* career) override;
+    void announcer_call(const std::string& text, double hold = 3.2, bool force = false) override;
     void announce(const std::string& text, engine::Color color, double hold) override;
     void announce_ko() override { log_.add("announce_ko"); }
     void countdown_tick(int seconds) override;
@@ -60,16 +61,17 @@ public:
     void show_event_banner(const std::string& venue, const std::string& title, const std::string& subtitle,
                            double hold) override;
     void hide_event_banner() override { log_.add("hide_event_banner"); }
-    void show_vs(vostrel::Fighter* p, vostrel::Fighter* e, const std::string& title, const std::string& subtitle) override;
+    void show_vs(vostrel::Fighter* p, vostrel::Fighter* e, const std::string& title = "",
+                 const std::string& subtitle = "") override;
     void hide_vs() override { log_.add("hide_vs"); }
     void celebrate() override { log_.add("celebrate"); }
     engine::Task show_life_compare(std::string p_name, double p_pct, std::string e_name, double e_pct) override;
     engine::Task show_result_plate(std::string title, std::vector<std::string> lines, double hold) override;
-    void show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done,
-                        int rounds) override;
+    void show_standings(const engine::Array& entrants, const engine::Dictionary& marks, int rounds_done) override;
     void show_cup_result(int wins, int losses, int place, const std::string& cup_name) override;
     void deny_flash() override { log_.add("deny_flash"); }
-    void show_damage_readout(vostrel::Fighter* defender, int amount, int guts_lost, bool crit) override;
+    // Logged as "show_damage_readout".
+    void add_damage_readout(vostrel::Fighter& target, int amount, int guts_lost, bool crit) override;
 
 private:
     CallLog& log_;
@@ -78,10 +80,10 @@ private:
 class RecordingCamera : public vostrel::NullBattleCamera {
 public:
     explicit RecordingCamera(CallLog& log) : log_(log) {}
-    void setup(vostrel::Battle& battle, bool mirrored) override;
+    void setup(vostrel::BattleLink& battle, bool mirrored) override;
     void commit(vostrel::Fighter* attacker, const engine::Dictionary& move, double impact) override;
     void commit_push(vostrel::Fighter* attacker) override;
-    void win_shot(vostrel::Fighter* winner, bool podium_mode) override;
+    void win_shot(vostrel::Fighter* winner, bool podium_mode = false) override;
     void set_borrowed(bool borrowed) override;
     void impact_kick(double strength) override;
     std::vector<double> kicks;
@@ -93,9 +95,9 @@ private:
 class RecordingVenue : public vostrel::NullBattleVenue {
 public:
     RecordingVenue(CallLog& log, std::optional<vostrel::CeremonyFraming> framing) : log_(log), framing_(framing) {}
-    void configure_battle(vostrel::Battle& battle) override;
-    std::optional<vostrel::CeremonyFraming> ceremony_framing() override;
-    std::optional<double> spawn_victory_podium(engine::Vector3 at, const std::string& belt_color) override;
+    bool configure_battle(engine::Node& battle_scene) override;
+    std::optional<vostrel::CeremonyFraming> ceremony_framing() const override;
+    std::optional<double> spawn_victory_podium(engine::Vector3 at, engine::Color belt_color) override;
 
 private:
     CallLog& log_;

@@ -45,14 +45,14 @@ TEST(EnemyAi, BrowseThenTelegraphWithCoilThenTheStrike) {
     world.step(STEP);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].first, 1);
-    EXPECT_EQ(battle->enemy_intent, -1);
+    EXPECT_EQ(battle->enemy_intent_, -1);
     world.step_until([&] { return shown.size() == 2; }, 1.0);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].first, 0);
-    EXPECT_EQ(battle->enemy_intent, 0);
+    EXPECT_EQ(battle->enemy_intent_, 0);
     EXPECT_NEAR(shown[1].second - shown[0].second, 0.4, 2 * STEP);
-    world.step_until([&] { return battle->active_attacker.get() != nullptr; }, 2.0);
-    EXPECT_EQ(battle->active_attacker.get(), battle->enemy());
+    world.step_until([&] { return battle->active_attacker_.get() != nullptr; }, 2.0);
+    EXPECT_EQ(battle->active_attacker_.get(), battle->enemy());
     EXPECT_NEAR(world.now() - shown[1].second, 0.6, 2 * STEP);
     EXPECT_EQ(dice.remaining(), 0u);
 }
@@ -63,14 +63,14 @@ TEST(EnemyAi, ATelegraphOutOfBandIsDroppedAndDecidedAnewInTheSameStep) {
     engine::ScriptedRng dice{0.7};
     world.options.dice = &dice;
     Battle* battle = fight(world, {move("zap", 3, 10, 30, 80), move("far", 4, 10, 20, 80)});
-    battle->enemy_intent = 0;
-    battle->gap = battle->range_gap(4);
+    battle->enemy_intent_ = 0;
+    battle->gap_ = battle->range_gap(4);
     battle->follow_gap(0);
     battle->enemy_think = 0.0;
     world.step(STEP);
-    EXPECT_EQ(battle->distance, 4);
-    EXPECT_EQ(battle->enemy_intent, 1);
-    EXPECT_EQ(battle->active_attacker.get(), nullptr);
+    EXPECT_EQ(battle->distance_, 4);
+    EXPECT_EQ(battle->enemy_intent_, 1);
+    EXPECT_EQ(battle->active_attacker_.get(), nullptr);
     EXPECT_EQ(dice.remaining(), 0u);
 }
 
@@ -94,13 +94,13 @@ TEST(EnemyAi, OnlyZonersAndPatientOnesPushAndOnlyInBandOne) {
         engine::ScriptedRng dice(c.draws);
         world.options.dice = &dice;
         Battle* battle = fight(world, {move("jab", c.band, 10, 10, 80)}, c.style);
-        battle->distance = c.band;
+        battle->distance_ = c.band;
         battle->apply_distance(false);
         battle->enemy_think = 0.0;
         world.step(STEP);
         EXPECT_EQ(world.log.count("commit_push") == 1, c.pushes);
         if (!c.pushes) {
-            EXPECT_EQ(battle->enemy_intent, 0);
+            EXPECT_EQ(battle->enemy_intent_, 0);
         }
         EXPECT_EQ(dice.remaining(), 0u);
     }
@@ -114,10 +114,10 @@ TEST(EnemyAi, AnExhaustedZonerAimsAtBandFourAndAnAggressiveOneBacksOffALittle) {
         world.options.dice = &dice;
         Battle* battle = fight(world, {move("jab", 1, 50, 10, 80)}, style);
         battle->enemy()->set_guts(0);
-        const double gap = battle->gap;
+        const double gap_ = battle->gap_;
         battle->drift_step();
         ASSERT_TRUE(battle->footwork->has_target(battle->enemy()));
-        const double want = std::string(style) == "zoner" ? battle->range_gap(4) : std::min(battle->max_gap(), gap + 1.55);
+        const double want = std::string(style) == "zoner" ? battle->range_gap(4) : std::min(battle->max_gap(), gap_ + 1.55);
         EXPECT_NEAR(battle->footwork->targets[1], want, 1e-9);
     }
 }

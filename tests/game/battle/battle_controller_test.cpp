@@ -55,15 +55,15 @@ TEST(BattleStartUp, NoCardDrawsTheEnemyFromTheDiceAndPlacesBandThree) {
     EXPECT_EQ(battle->player()->name(), "Player");
     EXPECT_EQ(battle->enemy()->name(), "Enemy");
     EXPECT_EQ(battle->arena_id, "stone");
-    EXPECT_EQ(battle->distance, 3);
-    EXPECT_NEAR(battle->gap, battle->range_gap(3), 1e-9);
+    EXPECT_EQ(battle->distance_, 3);
+    EXPECT_NEAR(battle->gap_, battle->range_gap(3), 1e-9);
     EXPECT_EQ(bands, std::vector<int>{3});
     EXPECT_EQ(world.log.args_of("setup"), std::vector<std::string>{"Player,Enemy"});
     EXPECT_EQ(world.log.args_of("camera_setup"), std::vector<std::string>{"plain"});
     EXPECT_EQ(world.log.count("configure_battle"), 1);
     ASSERT_NE(battle->floor_ribbon(), nullptr);
     EXPECT_EQ(battle->floor_ribbon()->name(), "FloorRangeRibbon");
-    EXPECT_FALSE(battle->battle_started);
+    EXPECT_FALSE(battle->battle_started_);
     // Players stand on either side of the centre, the player on the lower side.
     EXPECT_LT(battle->player()->position().x, battle->enemy()->position().x);
 }
@@ -76,7 +76,7 @@ TEST(BattleStartUp, DeveloperArenaAndLockedDistance) {
     Battle* battle = world.start();
     EXPECT_EQ(battle->arena_id, "blackbox");
     EXPECT_TRUE(battle->locked_distance);
-    EXPECT_EQ(battle->distance, 1);
+    EXPECT_EQ(battle->distance_, 1);
     EXPECT_EQ(battle->enemy()->meta("species_id").to_string(), "golem");
 }
 
@@ -111,12 +111,12 @@ TEST(BattleRoles, RefereeShowsNothingAndFightsOneFifteenAfterTheMatchStart) {
     EXPECT_EQ(world.log.count("setup"), 0);
     EXPECT_EQ(world.log.count("camera_setup"), 0);
     world.step(3.0);
-    EXPECT_FALSE(battle->battle_started);
+    EXPECT_FALSE(battle->battle_started_);
     battle->begin_match();
     world.step(1.15 - STEP);
-    EXPECT_FALSE(battle->battle_started);
+    EXPECT_FALSE(battle->battle_started_);
     world.step(2 * STEP);
-    EXPECT_TRUE(battle->battle_started);
+    EXPECT_TRUE(battle->battle_started_);
     EXPECT_TRUE(world.log.calls.empty());
 }
 
@@ -132,7 +132,7 @@ TEST(BattleRolls, RefusedAttacksDrawNothingAndFlashOnlyForTheLocalFighter) {
     EXPECT_EQ(world.log.count("deny_flash"), 2);
     EXPECT_FALSE(battle->try_move(battle->enemy(), battle->player(), 1));
     EXPECT_EQ(world.log.count("deny_flash"), 2);
-    EXPECT_EQ(battle->exchange_phase, "neutral");
+    EXPECT_EQ(battle->exchange_phase_, "neutral");
 }
 
 TEST(BattleRolls, AMissDrawsOneNumberAndTheDefenderDodges) {
@@ -145,7 +145,7 @@ TEST(BattleRolls, AMissDrawsOneNumberAndTheDefenderDodges) {
     ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
     EXPECT_EQ(dice.remaining(), 0u);
     EXPECT_EQ(battle->player()->guts(), guts - 10);
-    EXPECT_EQ(battle->active_attacker.get(), battle->player());
+    EXPECT_EQ(battle->active_attacker_.get(), battle->player());
     EXPECT_TRUE(battle->exchange_busy());
     ASSERT_FALSE(battle->resolve_log.empty());
     EXPECT_EQ(battle->resolve_log.back(), "Pat zap miss 0");
@@ -213,7 +213,7 @@ TEST(BattleFinish, AKnockOutFinishesOnceBooksOnceAndPresentsTheWinner) {
     std::vector<std::string> ended;
     battle->battle_ended.connect(nullptr, [&ended](const std::string& text) { ended.push_back(text); });
     ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
-    ASSERT_TRUE(world.step_until([&] { return battle->is_over; }, 1.0));
+    ASSERT_TRUE(world.step_until([&] { return battle->is_over_; }, 1.0));
     const double fall = world.now();
     EXPECT_TRUE(battle->enemy()->is_defeated());
     EXPECT_DOUBLE_EQ(world.tree.time_scale(), 0.14);
@@ -253,11 +253,11 @@ TEST(BattleFinish, WithoutADisplayAKnockOutHasNoSlowMotion) {
     world.step(STEP);
     battle->enemy()->set_hp(1);
     ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
-    while (!battle->is_over && world.now() < 1.0) {
+    while (!battle->is_over_ && world.now() < 1.0) {
         world.step(STEP);
         ASSERT_EQ(world.tree.time_scale(), 1.0);
     }
-    EXPECT_TRUE(battle->is_over);
+    EXPECT_TRUE(battle->is_over_);
 }
 
 TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
@@ -281,14 +281,14 @@ TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
         battle->player()->set_hp(10000 * c.player_share);
         battle->enemy()->set_max_hp(10000);
         battle->enemy()->set_hp(10000 * c.enemy_share);
-        battle->time_left = 0.5;
+        battle->time_left_ = 0.5;
         std::vector<std::string> ended;
         battle->battle_ended.connect(nullptr, [&ended](const std::string& text) { ended.push_back(text); });
         world.step(0.5);
-        EXPECT_TRUE(battle->time_up_pending);
-        EXPECT_FALSE(battle->is_over);
+        EXPECT_TRUE(battle->time_up_pending_);
+        EXPECT_FALSE(battle->is_over_);
         world.step(1.45);
-        EXPECT_TRUE(battle->is_over);
+        EXPECT_TRUE(battle->is_over_);
         world.step(6.0);
         EXPECT_EQ(ended, std::vector<std::string>{c.text});
         EXPECT_EQ(world.log.count("show_life_compare"), 1);
@@ -305,14 +305,14 @@ TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
 TEST(BattleTimeUp, ClockStopsEverythingInTheFrameItHitsZero) {
     BattleWorld world;
     Battle* battle = quick_fight(world);
-    battle->time_left = 3 * STEP;
+    battle->time_left_ = 3 * STEP;
     world.step(3 * STEP);
-    EXPECT_EQ(battle->time_left, 0.0);
-    const double gap = battle->gap;
+    EXPECT_EQ(battle->time_left_, 0.0);
+    const double gap_ = battle->gap_;
     const double think = battle->enemy_think;
     battle->footwork->aim(battle->enemy(), battle->max_gap());
     world.step(1.0);
-    EXPECT_EQ(battle->gap, gap);
+    EXPECT_EQ(battle->gap_, gap_);
     EXPECT_EQ(battle->enemy_think, think);
 }
 
@@ -323,7 +323,7 @@ TEST(BattleTimeUp, CountdownTicksOnceEachAndTheTenSecondCallIsDecidedOnce) {
         f->set_max_hp(10000);
         f->set_hp(10000);
     }
-    battle->time_left = 11.0;
+    battle->time_left_ = 11.0;
     world.step(11.5);
     EXPECT_EQ(world.log.args_of("countdown_tick"), (std::vector<std::string>{"5", "4", "3", "2", "1"}));
     const std::vector<std::string> calls = world.log.args_of("announcer_call");
@@ -399,7 +399,7 @@ TEST(BattleRoles, TheRefereeLeavesAfterItsFinishWithNothingShownOrBooked) {
         vostrel::Battle* battle = world.start([](vostrel::Battle& b) { b.configure(9, -1, {1, 2}, {}); });
         battle->begin_match();
         world.step(1.25);
-        ASSERT_TRUE(battle->battle_started);
+        ASSERT_TRUE(battle->battle_started_);
         const int saves = world.career.saves;
         const std::string how = c.how;
         if (how == "ko") battle->enemy()->take_damage(100000);

@@ -39,7 +39,7 @@ TEST(BattleCup, ThreeRoundsAcrossReloadsEndWithOneCupBooking) {
         SCOPED_TRACE(round);
         Battle* battle = reload(world);
         EXPECT_EQ(battle->enemy()->monster_name(), foes[round]);
-        ASSERT_TRUE(world.step_until([battle] { return battle->battle_started; }, 20.0));
+        ASSERT_TRUE(world.step_until([battle] { return battle->battle_started_; }, 20.0));
         const battle_test::Call* borrowed = world.log.first("set_borrowed");
         const battle_test::Call* returned = world.log.last("set_borrowed");
         ASSERT_NE(borrowed, nullptr);
@@ -81,7 +81,7 @@ TEST(BattleCeremony, AnExhibitionSweepsOnePointSevenAndCountsIn) {
     Battle* battle = world.start();
     battle->player()->set_monster_name("Pat");
     battle->enemy()->set_monster_name("Eve");
-    ASSERT_TRUE(world.step_until([battle] { return battle->battle_started; }, 20.0));
+    ASSERT_TRUE(world.step_until([battle] { return battle->battle_started_; }, 20.0));
     EXPECT_EQ(battle->event_title(), "Exhibition Bout");
     EXPECT_EQ(battle->event_subtitle(), "EXHIBITION  \u00b7  1-ON-1");
     EXPECT_NEAR(world.log.last("set_borrowed")->time - world.log.first("set_borrowed")->time, 1.7, 2 * STEP);
@@ -103,7 +103,7 @@ TEST(BattleCeremony, TheSkipCutsTheSweepButKeepsReadyAndFight) {
     engine::InputEvent space = engine::InputEvent::key_event(engine::Key::SPACE, true);
     battle->unhandled_input(space);
     EXPECT_TRUE(battle->ceremony_skip);
-    ASSERT_TRUE(world.step_until([battle] { return battle->battle_started; }, 20.0));
+    ASSERT_TRUE(world.step_until([battle] { return battle->battle_started_; }, 20.0));
     EXPECT_LT(world.now(), 0.25 + 1.15 + 0.1);
     EXPECT_EQ(world.log.count("show_vs"), 0);
     EXPECT_EQ(world.log.count("announce"), 2);

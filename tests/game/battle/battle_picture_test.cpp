@@ -66,7 +66,7 @@ TEST(BattlePicture, RibbonInTheAffordableColourAndACriticalSlashBurst) {
         tree.step(1.0 / 60.0);
         const engine::Image image = fixture::draw_picture(tree, *view, "battle", "ribbon_and_slash.png");
         // The ribbon's low tick at the player's end, off the bright burst: lighter than the floorless clear.
-        const double span = std::max(battle->gap - 1.35, 0.35);
+        const double span = std::max(battle->gap_ - 1.35, 0.35);
         const engine::Vector2 tick = camera->project_to_screen(engine::Vector3(static_cast<float>(-span / 2), 0.026f, 0.0f));
         const engine::Color tick_px = at(image, tick);
         EXPECT_GT(tick_px.g, CLEAR.g + 0.08f) << tick.x << "," << tick.y;

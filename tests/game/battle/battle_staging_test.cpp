@@ -44,10 +44,10 @@ TEST(ExchangeStaging, ACloseMoveWalksInAndTheSettleLeavesTheGapNoNarrower) {
     engine::ScriptedRng dice{100};
     world.options.dice = &dice;
     Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
-    battle->distance = 1;
+    battle->distance_ = 1;
     battle->apply_distance(false);
     world.step(STEP);
-    const double gap_before = battle->gap;
+    const double gap_before = battle->gap_;
     const double x_before = battle->player()->position().x;
     std::vector<std::string> phases;
     ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
@@ -57,11 +57,11 @@ TEST(ExchangeStaging, ACloseMoveWalksInAndTheSettleLeavesTheGapNoNarrower) {
     double reaction_start = -1, reaction_end = -1;
     while (battle->exchange_running && world.now() < 5.0) {
         world.step(STEP);
-        if (phases.empty() || phases.back() != battle->exchange_phase) phases.push_back(battle->exchange_phase);
+        if (phases.empty() || phases.back() != battle->exchange_phase_) phases.push_back(battle->exchange_phase_);
         closest = std::max(closest, static_cast<double>(battle->player()->position().x));
         dodged = dodged || battle->enemy()->is_busy();
-        if (battle->exchange_phase == "reaction" && reaction_start < 0) reaction_start = world.now();
-        if (battle->exchange_phase != "reaction" && reaction_start >= 0 && reaction_end < 0) reaction_end = world.now();
+        if (battle->exchange_phase_ == "reaction" && reaction_start < 0) reaction_start = world.now();
+        if (battle->exchange_phase_ != "reaction" && reaction_start >= 0 && reaction_end < 0) reaction_end = world.now();
     }
     EXPECT_FALSE(battle->exchange_running);
     EXPECT_EQ(dice.remaining(), 0u);
@@ -71,7 +71,7 @@ TEST(ExchangeStaging, ACloseMoveWalksInAndTheSettleLeavesTheGapNoNarrower) {
     EXPECT_EQ(phases.front(), "approach");
     EXPECT_NE(std::find(phases.begin(), phases.end(), "strike"), phases.end());
     EXPECT_NE(std::find(phases.begin(), phases.end(), "settle"), phases.end());
-    EXPECT_GE(battle->gap, gap_before - 1e-6);
+    EXPECT_GE(battle->gap_, gap_before - 1e-6);
 }
 
 TEST(ExchangeStaging, AHeavyBlowShovesTheGapAfterPointFiveFive) {
@@ -80,34 +80,34 @@ TEST(ExchangeStaging, AHeavyBlowShovesTheGapAfterPointFiveFive) {
     world.options.dice = &dice;
     Battle* battle = fight(world, {move("hook", 3, 5, 10, 80)});  // "hook" reacts heavy
     world.step(STEP);
-    const double gap_before = battle->gap;
+    const double gap_before = battle->gap_;
     const double hp = battle->enemy()->hp();
     ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
     battle->drift_t = 1e9;
     ASSERT_TRUE(world.step_until([&] { return battle->enemy()->hp() < hp; }, 1.0));
     const double impact = world.now();
     world.step(0.5);
-    EXPECT_NEAR(battle->gap, gap_before, 1e-6);
+    EXPECT_NEAR(battle->gap_, gap_before, 1e-6);
     world.step(0.45);
-    EXPECT_NEAR(battle->gap, gap_before + 0.65, 1e-6);
+    EXPECT_NEAR(battle->gap_, gap_before + 0.65, 1e-6);
     (void)impact;
 }
 
 TEST(Pushes, OpenAtMostEdgeRoomAndTheSameSeatWaits) {
     BattleWorld world;
     Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
-    battle->distance = 1;
+    battle->distance_ = 1;
     battle->apply_distance(false);
     world.step(STEP);
-    const double gap_before = battle->gap;
+    const double gap_before = battle->gap_;
     ASSERT_TRUE(battle->can_push(battle->player()));
     ASSERT_TRUE(battle->try_push(battle->player(), battle->enemy()));
     EXPECT_EQ(world.log.count("commit_push"), 1);
     EXPECT_FALSE(battle->try_push(battle->player(), battle->enemy()));
     world.step_until([battle] { return !battle->exchange_busy(); }, 3.0);
-    EXPECT_NEAR(battle->gap, std::min(gap_before + Battle::PUSH_DISTANCE, battle->max_gap()), 1e-6);
+    EXPECT_NEAR(battle->gap_, std::min(gap_before + Battle::PUSH_DISTANCE, battle->max_gap()), 1e-6);
     // Still inside the cooldown: refused for the same seat, the other may push.
-    battle->distance = 1;
+    battle->distance_ = 1;
     battle->apply_distance(false);
     EXPECT_FALSE(battle->can_push(battle->player()));
     EXPECT_TRUE(battle->can_push(battle->enemy()));
@@ -115,12 +115,12 @@ TEST(Pushes, OpenAtMostEdgeRoomAndTheSameSeatWaits) {
     EXPECT_TRUE(battle->can_push(battle->player()));
     // Near the edge the shove opens only the room left plus 0.6.
     const double edge = battle->footwork->arena_edge(battle->enemy());
-    battle->center = edge - 0.3 - battle->gap / 2;
+    battle->center = edge - 0.3 - battle->gap_ / 2;
     battle->follow_gap(0);
-    const double before = battle->gap;
+    const double before = battle->gap_;
     ASSERT_TRUE(battle->try_push(battle->player(), battle->enemy()));
     world.step_until([battle] { return !battle->exchange_busy(); }, 3.0);
-    EXPECT_NEAR(battle->gap - before, 0.3 + 0.6, 1e-3);
+    EXPECT_NEAR(battle->gap_ - before, 0.3 + 0.6, 1e-3);
 }
 
 TEST(Footwork, WalkStopsDeadAimsBrakeAndTheEdgeIsSeventeenFifteen) {
@@ -133,9 +133,9 @@ TEST(Footwork, WalkStopsDeadAimsBrakeAndTheEdgeIsSeventeenFifteen) {
     for (int i = 0; i < 32; ++i) fw.tick(STEP);
     EXPECT_GT(std::fabs(fw.velocity[0]), 0.0);
     fw.command(battle->player(), 0);
-    const double gap = battle->gap;
+    const double gap_ = battle->gap_;
     fw.tick(STEP);
-    EXPECT_EQ(battle->gap, gap);
+    EXPECT_EQ(battle->gap_, gap_);
     // An aim during a walk is ignored.
     fw.command(battle->enemy(), -1);
     fw.aim(battle->enemy(), battle->max_gap());
@@ -145,12 +145,12 @@ TEST(Footwork, WalkStopsDeadAimsBrakeAndTheEdgeIsSeventeenFifteen) {
     const double target = battle->range_gap(2);
     fw.aim(battle->player(), target);
     fw.aim(battle->enemy(), target);
-    double lowest = battle->gap;
+    double lowest = battle->gap_;
     for (int i = 0; i < 128 * 4; ++i) {
         fw.tick(STEP);
-        lowest = std::min(lowest, battle->gap);
+        lowest = std::min(lowest, battle->gap_);
     }
-    EXPECT_NEAR(battle->gap, target, 0.02);
+    EXPECT_NEAR(battle->gap_, target, 0.02);
     EXPECT_GE(lowest, target - 0.012);
     EXPECT_FALSE(fw.has_target(battle->player()));
     EXPECT_GE(battle->drift_t, 0.65);
@@ -171,14 +171,14 @@ TEST(Footwork, AtTheLargestGapOnlyTheWalkerIsHeldBack) {
     BattleWorld world;
     Battle* battle = fight(world, {move("jab", 1, 5, 10, 80)});
     vostrel::Footwork& fw = *battle->footwork;
-    battle->gap = battle->max_gap() - 0.001;
+    battle->gap_ = battle->max_gap() - 0.001;
     battle->follow_gap(0);
     fw.command(battle->player(), 1);
     fw.command(battle->enemy(), -1);
-    const double enemy_x = battle->center + battle->gap / 2;
+    const double enemy_x = battle->center + battle->gap_ / 2;
     for (int i = 0; i < 16; ++i) fw.tick(STEP);
-    EXPECT_LE(battle->gap, battle->max_gap() + 1e-6);
-    EXPECT_LT(battle->center + battle->gap / 2, enemy_x);  // the enemy kept closing in
+    EXPECT_LE(battle->gap_, battle->max_gap() + 1e-6);
+    EXPECT_LT(battle->center + battle->gap_ / 2, enemy_x);  // the enemy kept closing in
 }
 
 TEST(PlayerInput, OppositeWalkKeysCancelAndReleasingOneStartsTheOther) {
@@ -212,11 +212,11 @@ TEST(PlayerInput, SelectionWrapsAndKeyFourOnThreeMovesSelectsTheFirst) {
     battle->locked_distance = true;
     world.step(STEP);
     battle->select(-1);
-    EXPECT_EQ(battle->selected, 2);
+    EXPECT_EQ(battle->selected_, 2);
     battle->select(3);
-    EXPECT_EQ(battle->selected, 0);
+    EXPECT_EQ(battle->selected_, 0);
     battle->click_move(1);  // another band with the band locked: only the refusal flash
-    EXPECT_EQ(battle->selected, 1);
+    EXPECT_EQ(battle->selected_, 1);
     EXPECT_EQ(world.log.count("deny_flash"), 1);
     EXPECT_EQ(battle->player_move_goal, -1);
 }

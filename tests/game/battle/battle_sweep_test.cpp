@@ -43,9 +43,9 @@ Bout self_play(const std::string& player, const std::string& enemy, uint64_t see
         ++bout.ended;
         bout.result = text;
     });
-    world.step_until([battle] { return battle->battle_started; }, 20.0);
+    world.step_until([battle] { return battle->battle_started_; }, 20.0);
     const double fight_start = world.now();
-    world.step_until([battle] { return battle->is_over; }, 130.0);
+    world.step_until([battle] { return battle->is_over_; }, 130.0);
     bout.fight_seconds = world.now() - fight_start;
     world.step_until([battle] { return !battle->left_for().empty(); }, 20.0);
     bout.went_home = !battle->left_for().empty();
