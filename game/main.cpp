@@ -16,6 +16,7 @@
 #include "game/kit/scene_registry.hpp"
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
+#include "game/ranch/ranch_scene.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
 
 namespace {
@@ -25,6 +26,7 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
                      vostrel::Transition& transition) {
     vostrel::register_discgolf(registry, state, &loader);
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition});
+    vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
 }
 
 // The value of `key` in an "&"-separated query string ("scene=scenes/discgolf&perf"); "" when absent.

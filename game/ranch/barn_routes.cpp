@@ -1,0 +1,1 @@
+#include "game/ranch/barn_routes.hpp"

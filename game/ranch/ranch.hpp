@@ -1,0 +1,192 @@
+// Ranch: the root of the ranch scene and its controller. It builds the whole world when the scene starts
+// (ground and meadow, windmill, barn and house for the career's levels, the dressing, lanterns), composes
+// the light for the time of day, the season and this week's weather, reports boot progress and applies
+// the diagnostics switches; afterwards it offers operations to the ranch menus and the directors. It only
+// presents: it reads the career and never writes to it, and only a capture hook may quit the program.
+//
+//   ---- services, options, parts ----
+//   ---- construction and the shared fields ----
+//   ---- start-up ----                 ready(): the fifteen steps, laps, marks
+//   ---- per frame ----                process(): first-update lap, clock check, windmill, camera drive
+//   ---- buildings ----                rebuild_buildings(), the barn's record for the routes
+//   ---- time of day and light ----    set_time, follow_clock, compose, lanterns, barn windows
+//   ---- season and weather ----       apply_season, the rain emitter
+//   ---- home obstacles ----
+//   ---- diagnostics and first input ----
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/tween.hpp"
+#include "engine/platform/input_router.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/transform3d.hpp"
+#include "engine/scene3d/node3d.hpp"
+#include "game/ranch/barn.hpp"
+#include "game/ranch/barn_routes.hpp"
+#include "game/ranch/meadow.hpp"
+#include "game/ranch/ranch_materials.hpp"
+#include "game/ranch/time_of_day.hpp"
+
+namespace engine {
+class Camera3D;
+class CPUParticles3D;
+class DirectionalLight3D;
+class Environment;
+class ResourceLoader;
+class WorldEnvironment;
+}  // namespace engine
+
+namespace vostrel {
+
+class GameState;
+class Transition;
+
+// ---- services, options, parts ----
+
+// What the scene needs of the process; tests hand in their own. Any of them may be missing.
+struct RanchServices {
+    const GameState* state = nullptr;
+    Transition* transition = nullptr;
+    engine::ResourceLoader* loader = nullptr;
+};
+
+struct RanchOptions {
+    bool web = false;
+    bool mobile = false;
+    // Where the game's shaders are read from; "" for the working folder, then the source tree.
+    std::string shader_dir;
+
+    // The running platform's (engine::has_feature).
+    static RanchOptions current();
+};
+
+// The scene's parts made by other subsystems; the ranch runs without them.
+struct RanchParts {
+    std::function<std::unique_ptr<engine::Node3D>()> monster;
+    std::function<std::unique_ptr<engine::Node>()> ui;
+};
+
+class Ranch : public engine::Node3D, public engine::RawInputHandler {
+public:
+    // ---- construction and the shared fields ----
+    Ranch(RanchServices services, RanchOptions options);
+    ~Ranch() override;
+
+    engine::Node3D* barn_root() const { return barn_root_; }
+    engine::Node3D* house_root() const { return house_root_; }
+    bool is_scene_busy() const { return scene_busy_; }
+    void set_scene_busy(bool busy) { scene_busy_ = busy; }
+    const std::string& tod() const { return tod_; }
+    const std::string& tod_pinned() const { return tod_pinned_; }
+    const RanchOptions& options() const { return options_; }
+    bool has_started() const { return started_; }
+
+    const std::shared_ptr<engine::StandardMaterial>& wood_mat() const { return mats_.wood; }
+    const std::shared_ptr<engine::StandardMaterial>& wood_dark_mat() const { return mats_.wood_dark; }
+    const std::shared_ptr<engine::StandardMaterial>& wood_light_mat() const { return mats_.wood_light; }
+    const std::shared_ptr<engine::StandardMaterial>& shingle_mat() const { return mats_.shingle; }
+    const std::shared_ptr<engine::StandardMaterial>& shingle_red_mat() const { return mats_.shingle_red; }
+    const std::shared_ptr<engine::StandardMaterial>& stone_mat() const { return mats_.stone; }
+
+    engine::Camera3D* camera() const;
+    engine::DirectionalLight3D* sun() const;
+    engine::Environment* environment() const;
+    engine::Node3D* windmill_rotor() const { return rotor_; }
+    int tufts() const { return meadow_.tufts; }
+    const std::shared_ptr<engine::ShaderMaterial>& ground_surface() const { return meadow_.ground_surface; }
+    const std::shared_ptr<engine::ShaderMaterial>& meadow_blade_mat() const { return meadow_.blade_material; }
+    const std::shared_ptr<engine::ShaderMaterial>& sky_shader_mat() const { return sky_shader_mat_; }
+
+    // ---- start-up and per frame ----
+    void ready() override;
+    void process(double delta) override;
+    void raw_input(engine::InputEvent& event) override;
+
+    // ---- buildings ----
+    void rebuild_buildings();
+    const BarnBuild& barn_build() const { return barn_build_; }
+    int rebuild_serial() const { return rebuild_serial_; }
+    const engine::Transform3D& barn_front_frame() const { return barn_front_frame_; }
+
+    // ---- time of day and light ----
+    static double clock_hour() { return TimeOfDay::clock_hour(); }
+    static std::string clock_tod() { return TimeOfDay::clock_tod(); }
+    void set_time(const std::string& t, double seconds = 3.0);
+    void follow_clock(double seconds = 3.0);
+    // The blended current values (the current period's row until a blend moves them).
+    TodRow tod_values() const;
+    bool is_blending() const { return static_cast<bool>(blend_); }
+    double tod_clock() const { return tod_clock_; }
+    const ComposedLight& light() const { return light_; }
+
+    // ---- season and weather ----
+    void apply_season();
+    bool is_rainy() const { return rainy_now_; }
+    engine::Color season_sun() const { return season_sun_; }
+    engine::Color season_tint() const { return season_tint_; }
+    engine::CPUParticles3D* rain() const { return rain_; }
+
+    // ---- home obstacles ----
+    std::vector<Wall> home_obstacles() const;
+    engine::Vector3 lamppost_base() const { return lamppost_base_; }
+
+    // ---- diagnostics ----
+    const std::string& ready_detail() const { return ready_detail_; }
+
+private:
+    void lap(const char* label);
+    void mark(const std::string& label, const std::string& detail = "");
+    void compose_light();
+    void set_lanterns_lit(bool on);
+    void set_barn_windows_lit(bool on);
+    void build_lanterns();
+    void build_windmill();
+    void install_big_sky();
+    std::string apply_diagnostics();
+
+    RanchServices services_;
+    RanchOptions options_;
+    RanchMaterials mats_;
+    bool materials_built_ = false;
+    bool started_ = false;
+
+    engine::Node3D* barn_root_ = nullptr;
+    engine::Node3D* house_root_ = nullptr;
+    engine::Node3D* rotor_ = nullptr;
+    engine::Node3D* lanterns_ = nullptr;
+    engine::CPUParticles3D* rain_ = nullptr;
+    RanchMeadow::Built meadow_;
+    BarnBuild barn_build_;
+    int rebuild_serial_ = 0;
+    engine::Transform3D barn_front_frame_;
+    engine::Vector3 lamppost_base_{32.0f, 0.0f, 10.5f};
+
+    bool scene_busy_ = false;
+    std::string tod_ = "day";
+    std::string tod_pinned_;
+    std::optional<TodRow> tod_cur_;
+    double tod_clock_ = 0;
+    engine::TweenHandle blend_;
+    ComposedLight light_;
+    std::shared_ptr<engine::ShaderMaterial> sky_shader_mat_;
+
+    engine::Color sun_col_{1, 1, 1, 1};
+    double sun_energy_ = 1.0;
+    engine::Color season_sun_{1, 1, 1, 1};
+    engine::Color season_tint_{1, 1, 1, 1};
+    bool rainy_now_ = false;
+
+    bool lap_on_ = false;
+    int64_t lap_t_ = 0;
+    bool first_update_ = true;
+    bool deferred_reached_ = false;
+    bool listening_ = true;
+    std::string ready_detail_;
+};
+
+}  // namespace vostrel
