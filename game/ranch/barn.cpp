@@ -109,9 +109,6 @@ BarnBuild RanchBarn::build(engine::Node3D* barn_root, engine::ResourceLoader* lo
         barn->set_position(Vector3(-placed.center().x, 0.03f, BARN_FRONT_Z - placed.end().z));
         line_interior(barn_root, placed);
         out.placed = BarnPlaced::MODEL_HIGH;
-        const float w = 0.78f * placed.size.x, h = 0.58f * placed.size.y, d = 0.9f * placed.size.z;
-        out.lining = engine::AABB(Vector3(-w / 2 - 0.15f, 0, BARN_FRONT_Z - 0.5f * placed.size.z - d / 2 - 0.15f),
-                                  Vector3(w + 0.3f, h, d + 0.3f));
         return out;
     }
     build_primitive(barn_root, level, m);

@@ -10,6 +10,7 @@
 #include "engine/render/aabb.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/transform3d.hpp"
+#include "game/ranch/barn_routes.hpp"
 
 namespace engine {
 class Node3D;
@@ -20,13 +21,9 @@ namespace vostrel {
 
 struct RanchMaterials;
 
-// What a barn build placed; the barn routes take their walls from it.
-enum class BarnPlaced { PRIMITIVES, MODEL_LOW, MODEL_HIGH };
-
 struct BarnBuild {
     BarnPlaced placed = BarnPlaced::PRIMITIVES;
     int level = 1;                 // the level drawn (the model's own level for a model)
-    engine::AABB lining;           // the placed bounds' lining box (level-3 model only), world frame
 };
 
 class RanchBarn {

@@ -18,6 +18,10 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "addons/vostrel_ranch/barn_evening.hpp"
+#include "addons/vostrel_ranch/home_atmosphere.hpp"
+#include "addons/vostrel_ranch/ranch_grand_vistas.hpp"
+#include "addons/vostrel_ranch/windmill_home.hpp"
 #include "game/career/game_state.hpp"
 #include "game/kit/devenv.hpp"
 #include "game/kit/look.hpp"
@@ -25,6 +29,7 @@
 #include "game/kit/scene_audit.hpp"
 #include "game/kit/transition.hpp"
 #include "game/ranch/house.hpp"
+#include "game/ranch/ranch_capture.hpp"
 #include "game/ranch/ranch_frame.hpp"
 #include "game/ranch/season.hpp"
 #include "game/ranch/windmill.hpp"
@@ -158,8 +163,11 @@ void Ranch::ready() {
     rebuild_buildings();
     lap("buildings");
     mark("ranch_buildings");
-    // 10. Dressing: the lanterns (the add-on's pieces join here).
+    // 10. Dressing: the vistas, the home atmosphere, the lanterns, the vistas' lamps.
+    vistas_ = add_child(std::make_unique<RanchGrandVistas>());
+    home_ = add_child(std::make_unique<HomeAtmosphere>());
     build_lanterns();
+    vistas_->set_lit(TimeOfDay::lamps_lit(tod_));
     lap("paths+fence");
     started_ = true;
     // 11. The home camera and the monster's arrival linger come with the camera and the actor.
@@ -172,6 +180,8 @@ void Ranch::ready() {
             deferred_reached_ = true;
         });
     }
+    // 13. The capture hooks.
+    start_capture();
     // 14. Diagnostics, then the ready mark.
     ready_detail_ = apply_diagnostics();
     mark("ranch_ready", ready_detail_);
@@ -186,6 +196,23 @@ void Ranch::ready() {
                 if (t != nullptr && t->diag().on && !t->is_boot_over()) t->boot_note(SceneAudit::summary(*this));
             },
             engine::ConnectMode::ONE_SHOT);
+    }
+}
+
+void Ranch::start_capture() {
+    const RanchCaptureSettings s = RanchCapture::parse(engine::env());
+    if (s.kind == RanchCaptureSettings::Kind::CLIP) {
+        capture_ = RanchCapture::clip(*this, s);
+    } else if (s.kind == RanchCaptureSettings::Kind::STILL) {
+        if (s.cam_position) {
+            // A fixed camera: the scene is busy, so nothing drives it and the clock stands still.
+            if (engine::Camera3D* cam = camera()) {
+                cam->set_position(*s.cam_position);
+                cam->set_rotation_degrees(Vector3(static_cast<float>(s.cam_pitch), 0, 0));
+            }
+            scene_busy_ = true;
+        }
+        capture_ = RanchCapture::still(*this, s);
     }
 }
 
@@ -224,8 +251,23 @@ void Ranch::raw_input(engine::InputEvent& event) {
 // ---- windmill ----
 
 void Ranch::build_windmill() {
-    RanchWindmill::Built built = RanchWindmill::build_builtin(this, mats_);
-    rotor_ = built.rotor;
+    std::shared_ptr<const engine::Model> model;
+    engine::ResourceLoader* loader = services_.loader;
+    if (loader != nullptr && loader->exists(RanchWindmill::MODEL)) model = loader->load_model(RanchWindmill::MODEL);
+    std::unique_ptr<engine::Node3D> node = model ? model->instantiate() : nullptr;
+    if (!node) {
+        rotor_ = RanchWindmill::build_builtin(this, mats_).rotor;
+        return;
+    }
+    node->set_name("Windmill");
+    node->set_position(WINDMILL_POS);
+    engine::Node3D* windmill = add_child(std::move(node));
+    WindmillHome::install(windmill, mats_.wood, mats_.wood_dark, mats_.stone);
+    rotor_ = dynamic_cast<engine::Node3D*>(windmill->find_child("WindmillRotor"));
+    if (options_.web) {
+        for (engine::MeshInstance3D* mesh : mesh_nodes(windmill)) mesh->cast_shadow = false;
+    }
+    if (rotor_ != nullptr) RanchWindmill::add_bearings(windmill, rotor_, mats_);
 }
 
 // ---- buildings ----
@@ -239,11 +281,21 @@ void Ranch::rebuild_buildings() {
     const int level = RanchBarn::drawn_level(career_level);
     barn_build_ = RanchBarn::build(barn_root_, services_.loader, level, mats_, barn_front_frame_);
     ++rebuild_serial_;
+    dress_barn();
     const int64_t house_level = services_.state != nullptr ? services_.state->house_level : 1;
     RanchHouse::build(house_root_, services_.loader, static_cast<int>(std::clamp<int64_t>(house_level, 1, 3)), mats_,
                       options_.web, lamppost_base_);
 
-    set_barn_windows_lit(TimeOfDay::lamps_lit(tod_));
+}
+
+void Ranch::dress_barn() {
+    // The evening piece, new at every build, laid out in the barn front frame.
+    auto* evening = barn_root_->add_child(std::make_unique<BarnEvening>());
+    evening->build(barn_front_frame_, mats_.wood, mats_.wood_dark);
+    evening_ = engine::Weak<BarnEvening>(evening);
+    const bool lit = TimeOfDay::lamps_lit(tod_);
+    evening->set_lit(lit);
+    set_barn_windows_lit(lit);
 }
 
 // ---- time of day and light ----
@@ -295,6 +347,7 @@ void Ranch::compose_light() {
             env->volumetric_fog_albedo = light_.vfog_color;
             env->volumetric_fog_density = static_cast<float>(light_.vfog_density);
         }
+        if (home_ != nullptr) home_->set_daylight(light_.daylight);
         if (sky_shader_mat_) {
             sky_shader_mat_->set_param("sky_top", light_.sky_top);
             sky_shader_mat_->set_param("sky_mid", light_.sky_mid);
@@ -311,6 +364,9 @@ void Ranch::compose_light() {
             sky->sky_horizon_color = light_.plain_horizon;
             sky->ground_horizon_color = light_.plain_ground_horizon;
         }
+    }
+    if (auto* listener = dynamic_cast<AtmosphereListener*>(vistas_)) {
+        listener->update_atmosphere(TimeOfDay::to_dictionary(*tod_cur_), tod_cur_->sunset, tod_cur_->night);
     }
 }
 
@@ -342,7 +398,9 @@ void Ranch::build_lanterns() {
 }
 
 void Ranch::set_lanterns_lit(bool on) {
+    if (BarnEvening* evening = evening_.get()) evening->set_lit(on);
     if (barn_root_ != nullptr) set_barn_windows_lit(on);
+    if (vistas_ != nullptr) vistas_->set_lit(on);
     if (lanterns_ == nullptr) return;
     lanterns_->walk([on](engine::Node& node) {
         if (auto* light = dynamic_cast<engine::Light3D*>(&node)) light->set_visible(on);
@@ -437,11 +495,41 @@ void Ranch::apply_season() {
 // ---- home obstacles ----
 
 std::vector<Wall> Ranch::home_obstacles() const {
-    std::vector<Wall> out;
-    // The home atmosphere's own rectangles come first once that piece is in.
+    std::vector<Wall> out = HomeAtmosphere::obstacles();
     out.push_back(Wall{engine::Vector2(lamppost_base_.x - 0.65f, lamppost_base_.z - 0.65f), engine::Vector2(1.3f, 1.3f)});
     out.push_back(Wall{engine::Vector2(-24.2f, -21.5f), engine::Vector2(9.6f, 7.2f)});
     out.push_back(Wall{engine::Vector2(21.8f, -10.4f), engine::Vector2(6.4f, 5.2f)});
+    if (const BarnEvening* evening = evening_.get()) {
+        for (const Wall& w : evening->obstacles()) out.push_back(w);
+    }
+    return out;
+}
+
+BarnPlaced Ranch::barn_placed() const {
+    if (barn_root_ == nullptr || barn_root_->child_count() == 0) return BarnPlaced::NONE;
+    return barn_build_.placed;
+}
+
+engine::Vector3 Ranch::barn_model_to_world(Vector3 local) const {
+    auto* model = barn_root_ != nullptr ? dynamic_cast<engine::Node3D*>(barn_root_->child(0)) : nullptr;
+    return model != nullptr ? model->to_global(local) : local;
+}
+
+std::vector<Wall> Ranch::barn_part_bounds() const {
+    std::vector<Wall> out;
+    if (barn_root_ == nullptr) return out;
+    const bool lining = barn_build_.placed == BarnPlaced::MODEL_HIGH;
+    for (engine::Node* c : barn_root_->children()) {
+        auto* mesh = dynamic_cast<engine::MeshInstance3D*>(c);
+        if (mesh == nullptr || !mesh->mesh()) continue;
+        const std::string& n = c->name();
+        auto starts = [&n](const char* prefix) { return n.rfind(prefix, 0) == 0; };
+        const bool wall = lining ? (starts("inner_side") || starts("inner_back"))
+                                 : (starts("wall_l") || starts("wall_r") || starts("wall_b") || starts("pier"));
+        if (!wall) continue;
+        const engine::AABB box = mesh->global_aabb();
+        out.push_back(Wall{engine::Vector2(box.position.x, box.position.z), engine::Vector2(box.size.x, box.size.z)});
+    }
     return out;
 }
 

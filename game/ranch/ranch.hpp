@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.hpp"
+#include "engine/core/task.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/platform/input_router.hpp"
 #include "engine/render/material.hpp"
@@ -43,7 +45,10 @@ class WorldEnvironment;
 
 namespace vostrel {
 
+class BarnEvening;
 class GameState;
+class HomeAtmosphere;
+class RanchGrandVistas;
 class Transition;
 
 // ---- services, options, parts ----
@@ -71,7 +76,7 @@ struct RanchParts {
     std::function<std::unique_ptr<engine::Node>()> ui;
 };
 
-class Ranch : public engine::Node3D, public engine::RawInputHandler {
+class Ranch : public engine::Node3D, public engine::RawInputHandler, public BarnWallSource {
 public:
     // ---- construction and the shared fields ----
     Ranch(RanchServices services, RanchOptions options);
@@ -132,7 +137,11 @@ public:
     engine::CPUParticles3D* rain() const { return rain_; }
 
     // ---- home obstacles ----
-    std::vector<Wall> home_obstacles() const;
+    // Read afresh at every call.
+    std::vector<Wall> home_obstacles() const override;
+    BarnPlaced barn_placed() const override;
+    engine::Vector3 barn_model_to_world(engine::Vector3 local) const override;
+    std::vector<Wall> barn_part_bounds() const override;
     engine::Vector3 lamppost_base() const { return lamppost_base_; }
 
     // ---- diagnostics ----
@@ -147,6 +156,8 @@ private:
     void build_lanterns();
     void build_windmill();
     void install_big_sky();
+    void start_capture();
+    void dress_barn();
     std::string apply_diagnostics();
 
     RanchServices services_;
@@ -160,6 +171,9 @@ private:
     engine::Node3D* rotor_ = nullptr;
     engine::Node3D* lanterns_ = nullptr;
     engine::CPUParticles3D* rain_ = nullptr;
+    RanchGrandVistas* vistas_ = nullptr;
+    HomeAtmosphere* home_ = nullptr;
+    engine::Weak<BarnEvening> evening_;
     RanchMeadow::Built meadow_;
     BarnBuild barn_build_;
     int rebuild_serial_ = 0;
@@ -187,6 +201,7 @@ private:
     bool deferred_reached_ = false;
     bool listening_ = true;
     std::string ready_detail_;
+    engine::Task capture_;
 };
 
 }  // namespace vostrel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addons/vostrel_ranch/home_atmosphere.hpp"
 #include "engine/core/variant.hpp"
 #include "engine/render/aabb.hpp"
 #include "engine/render/material.hpp"
@@ -29,9 +30,8 @@ inline const engine::Vector3 WINDMILL_POS{-38.0f, 0.0f, -15.0f};
 constexpr float WINDMILL_SCALE = 3.0f;
 inline const engine::Vector3 TRAIN_PROP{-15.8f, 0.0f, 8.0f};
 constexpr float CAMERA_FAR = 900.0f;
-// The yard fire of the home atmosphere: clear of the three path lines, the oval before the barn door, the
-// drill spots and the monster's haunts.
-inline const engine::Vector3 FIRE{-6.5f, 0.0f, 14.5f};
+// The yard fire of the home atmosphere, which the meadow keeps clear.
+inline const engine::Vector3& FIRE = HomeAtmosphere::FIRE;
 
 // A standard surface over the texture: roughness `rough`, metallic specular 0.1, UV scale `uv` on all
 // three axes.

@@ -98,6 +98,27 @@ TodRow TimeOfDay::blend(const TodRow& from, const TodRow& to, double k) {
     return out;
 }
 
+engine::Dictionary TimeOfDay::to_dictionary(const TodRow& r) {
+    engine::Dictionary d;
+    d.set("rot", r.rot);
+    d.set("mul", r.mul);
+    d.set("energy", r.energy);
+    d.set("amb", r.amb);
+    d.set("sky_top", r.sky_top);
+    d.set("sky_mid", r.sky_mid);
+    d.set("sky_hor", r.sky_hor);
+    d.set("cloud_lit", r.cloud_lit);
+    d.set("cloud_shd", r.cloud_shd);
+    d.set("sunset_glow", r.sunset_glow);
+    d.set("sunset", r.sunset);
+    d.set("night", r.night);
+    d.set("clouds", r.clouds);
+    d.set("fog", r.fog);
+    d.set("vfog", r.vfog);
+    d.set("vdens", r.vdens);
+    return d;
+}
+
 ComposedLight compose_light(const TodRow& row, Color base_sun, double base_energy, Color season_sun, bool rainy) {
     ComposedLight c;
     const Color rain_mul = rainy ? rgb(0.62f, 0.65f, 0.72f) : rgb(1, 1, 1);

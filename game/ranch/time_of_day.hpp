@@ -61,6 +61,8 @@ public:
     static std::string clock_tod() { return period_at(clock_hour()); }
     // from + (to - from) * k on every key, colours and the rotation component by component.
     static TodRow blend(const TodRow& from, const TodRow& to, double k);
+    // The 16 keys by their names ("rot", "mul", ..., "vdens").
+    static engine::Dictionary to_dictionary(const TodRow& row);
 };
 
 // What a row gives once composed with the bases, the season and the weather.

@@ -66,6 +66,25 @@ RanchWindmill::Built RanchWindmill::build_builtin(engine::Node* root, const Ranc
     return out;
 }
 
+void RanchWindmill::add_bearings(engine::Node3D* model, engine::Node3D* rotor, const RanchMaterials& m) {
+    rotor->set_global_position(rotor->global_position() + Vector3(0, 0, 1.8f));
+    auto iron = MB::mat(Color{0.1f, 0.095f, 0.08f, 1}, 0.85);
+    const Vector3 axle_world = rotor->global_position() + Vector3(0, 0, -1.45f);
+    MB::add(model, "ExtendedWindmillAxle", MB::cylinder(0.19f, 0.19f, 3.1f, 16), iron, model->to_local(axle_world),
+            Vector3(90, 0, 0));
+    const Vector3 hub = model->to_local(rotor->global_position());
+    MB::add(model, "RoofBearingTimber", MB::box(Vector3(1.05f, 0.85f, 3.2f)), m.wood_dark, hub + Vector3(0, -0.12f, -2.15f));
+    MB::add(model, "RoofBearingIron", MB::box(Vector3(1.2f, 1.12f, 0.24f)), iron, hub + Vector3(0, 0, -0.58f));
+    for (float s : {-1.0f, 1.0f}) {
+        const Vector3 a = hub + Vector3(0.6f * s, -1.8f, -3.05f), b = hub + Vector3(0.4f * s, -0.48f, -0.78f);
+        const float length = glm::length(b - a);
+        auto* brace = MB::add(model, "RoofBearingBrace", MB::box(Vector3(0.28f, 0.28f, length)), m.wood_dark,
+                              (a + b) * 0.5f);
+        // The long axis aimed at b, world up kept up.
+        brace->look_at(model->to_global(b), Vector3(0, 1, 0));
+    }
+}
+
 void RanchWindmill::turn(engine::Node3D* rotor, double delta) {
     if (rotor != nullptr) rotor->rotate_object_local(Vector3(0, 0, 1), static_cast<float>(TURN_RATE * delta));
 }

@@ -31,6 +31,8 @@ public:
 
     // The built-in windmill under `root` at WINDMILL_POS, scale WINDMILL_SCALE.
     static Built build_builtin(engine::Node* root, const RanchMaterials& m);
+    // A model's rotor moved 1.8 forward, with a longer axle, roof bearings and two braces behind it.
+    static void add_bearings(engine::Node3D* model, engine::Node3D* rotor, const RanchMaterials& m);
     // The rotor turned about its own z axis for this much frame time.
     static void turn(engine::Node3D* rotor, double delta);
 };

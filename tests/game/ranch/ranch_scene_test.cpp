@@ -9,6 +9,7 @@
 #include "engine/scene3d/light3d.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/platform/input_router.hpp"
+#include "addons/vostrel_ranch/home_atmosphere.hpp"
 #include "game/kit/mb.hpp"
 #include "game/ranch/ranch_frame.hpp"
 #include "game/ranch/season.hpp"
@@ -101,7 +102,8 @@ TEST(RanchScene, TheTreeTheControllerPromises) {
     ASSERT_TRUE(h.open());
     Ranch* r = h.ranch;
     EXPECT_TRUE(engine::is_equal_approx(r->global_transform(), engine::Transform3D()));
-    for (const char* path : {"Sun", "Camera", "ground", "MeadowGrass", "Windmill", "Barn", "House",
+    for (const char* path : {"Sun", "Camera", "ground", "MeadowGrass", "Windmill", "Barn", "House", "Barn/BarnEvening",
+                             "Cedars_0", "RanchGrandVistas", "HomeAtmosphere",
                              "Lanterns/TruckLamppost", "Lanterns/TruckLamppost/LamppostGlow"}) {
         EXPECT_NE(r->get_node(path), nullptr) << path;
     }
@@ -209,6 +211,7 @@ TEST(RanchScene, ThePrimitiveBarnByLevel) {
         EXPECT_NEAR(wall->aabb().size.z, sz.d, 1e-4);
         // Every part directly under the barn root except the doors on their hinges.
         for (engine::Node* c : barn->children()) {
+            if (c->name() == "BarnEvening") continue;
             EXPECT_EQ(base_name(c->name()) == "hinge", c->child_count() > 0) << c->name();
         }
         // The roof slabs slope down outwards on both sides.
@@ -419,12 +422,22 @@ TEST(RanchScene, HomeObstaclesInOrder) {
     RanchHarness h;
     ASSERT_TRUE(h.open());
     const std::vector<Wall> walls = h.ranch->home_obstacles();
-    ASSERT_GE(walls.size(), 3u);
-    const size_t n = walls.size();
-    EXPECT_NEAR(walls[n - 2].position.x, -24.2f, 1e-6);
-    EXPECT_NEAR(walls[n - 2].size.y, 7.2f, 1e-6);
-    EXPECT_NEAR(walls[n - 1].position.x, 21.8f, 1e-6);
-    EXPECT_NEAR(walls[n - 1].size.x, 6.4f, 1e-6);
+    const std::vector<Wall> home = HomeAtmosphere::obstacles();
+    ASSERT_EQ(walls.size(), home.size() + 3 + 2);
+    for (size_t i = 0; i < home.size(); ++i) EXPECT_EQ(walls[i].position, home[i].position);
+    const size_t k = home.size();
+    // The square round the lamppost base, then the two yard fixtures, then the barn lanterns.
+    EXPECT_NEAR(walls[k].position.x, h.ranch->lamppost_base().x - 0.65f, 1e-5);
+    EXPECT_NEAR(walls[k].size.x, 1.3f, 1e-6);
+    EXPECT_NEAR(walls[k + 1].position.x, -24.2f, 1e-6);
+    EXPECT_NEAR(walls[k + 1].size.y, 7.2f, 1e-6);
+    EXPECT_NEAR(walls[k + 2].position.x, 21.8f, 1e-6);
+    EXPECT_NEAR(walls[k + 2].size.x, 6.4f, 1e-6);
+    // Read afresh: a rebuild moves nothing but gives the new evening piece's posts.
+    h.ranch->rebuild_buildings();
+    EXPECT_EQ(h.ranch->home_obstacles().size(), walls.size());
+    // The fire stays clear of the meadow's rejection test.
+    EXPECT_TRUE(RanchMeadow::rejected(HomeAtmosphere::FIRE.x, HomeAtmosphere::FIRE.z, FIRE));
 }
 
 TEST(RanchScene, TheHideTableAndItsDetail) {
@@ -432,7 +445,7 @@ TEST(RanchScene, TheHideTableAndItsDetail) {
         const char* diag;
         const char* wanted;
     };
-    for (const Case& c : {Case{"hide=barn,windmill", "hid barn,windmill"}, Case{"hide=trees", "NOT FOUND trees"},
+    for (const Case& c : {Case{"hide=barn,windmill", "hid barn,windmill"}, Case{"hide=trees", "hid trees"},
                           Case{"hide=grass,bogus", "hid grass | NOT FOUND bogus"}}) {
         RanchHarness h;
         h.env.set("VOSTREL_DIAG", c.diag);
