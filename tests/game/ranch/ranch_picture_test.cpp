@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(RanchPicture, NoonDuskNightAndRain) {
-    const Vector3 meadow(9, 0, 19);
+    const Vector3 meadow(10, 0, 13);
     double noon_luminance = 0, dry_saturation = 0;
     {
         RanchHarness h("empty_assets", engine::Display::WINDOW);
