@@ -34,6 +34,8 @@ public:
     // The world bounds on x and z (min, max) of the barn parts that stand as walls: the lining of a
     // level-3 model, or the side walls, the back wall and the two piers of a barn from primitives.
     virtual std::vector<Wall> barn_part_bounds() const = 0;
+    // Counts the barn builds: walkers take their walls again when it moves.
+    virtual int barn_serial() const { return 0; }
 };
 
 class BarnRoutes {

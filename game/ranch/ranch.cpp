@@ -20,6 +20,7 @@
 #include "engine/scene3d/world_environment.hpp"
 #include "addons/vostrel_ranch/barn_evening.hpp"
 #include "addons/vostrel_ranch/home_atmosphere.hpp"
+#include "addons/vostrel_ranch/ranch_cat.hpp"
 #include "addons/vostrel_ranch/ranch_grand_vistas.hpp"
 #include "addons/vostrel_ranch/windmill_home.hpp"
 #include "game/career/game_state.hpp"
@@ -28,6 +29,7 @@
 #include "game/kit/mb.hpp"
 #include "game/kit/scene_audit.hpp"
 #include "game/kit/transition.hpp"
+#include "game/ranch/barn_dressing.hpp"
 #include "game/ranch/house.hpp"
 #include "game/ranch/ranch_capture.hpp"
 #include "game/ranch/ranch_frame.hpp"
@@ -42,6 +44,7 @@ using engine::Vector3;
 namespace {
 
 constexpr const char* BIG_SKY_SHADER = "shaders/ranch_big_sky.glsl";
+constexpr const char* LAMPPOST_MODEL = "assets/ranch/ranch_lamppost_hero.glb";
 constexpr float TRUCK_YAW = -118.0f;
 
 std::string v1(Vector3 v) {
@@ -168,6 +171,13 @@ void Ranch::ready() {
     home_ = add_child(std::make_unique<HomeAtmosphere>());
     build_lanterns();
     vistas_->set_lit(TimeOfDay::lamps_lit(tod_));
+    {
+        // The cat, last of the dressing: the tabby when its model is there.
+        std::shared_ptr<const engine::Model> tabby;
+        if (services_.loader != nullptr && services_.loader->exists(RanchCat::MODEL))
+            tabby = services_.loader->load_model(RanchCat::MODEL);
+        add_child(std::make_unique<RanchCat>(tabby));
+    }
     lap("paths+fence");
     started_ = true;
     // 11. The home camera and the monster's arrival linger come with the camera and the actor.
@@ -264,6 +274,7 @@ void Ranch::build_windmill() {
     engine::Node3D* windmill = add_child(std::move(node));
     WindmillHome::install(windmill, mats_.wood, mats_.wood_dark, mats_.stone);
     rotor_ = dynamic_cast<engine::Node3D*>(windmill->find_child("WindmillRotor"));
+    RanchWindmill::weather(windmill, rotor_, loader, options_.shader_dir, options_.web);
     if (options_.web) {
         for (engine::MeshInstance3D* mesh : mesh_nodes(windmill)) mesh->cast_shadow = false;
     }
@@ -289,12 +300,14 @@ void Ranch::rebuild_buildings() {
 }
 
 void Ranch::dress_barn() {
-    // The evening piece, new at every build, laid out in the barn front frame.
-    auto* evening = barn_root_->add_child(std::make_unique<BarnEvening>());
-    evening->build(barn_front_frame_, mats_.wood, mats_.wood_dark);
-    evening_ = engine::Weak<BarnEvening>(evening);
+    BarnDressing::Context context{services_.loader, options_.shader_dir, options_.web};
+    const BarnDressing::Dressed d = BarnDressing::dress(barn_root_, mats_, barn_front_frame_, context);
+    barn_bulb_ = d.bulb;
+    barn_lamp_ = d.lamp;
+    evening_ = engine::Weak<BarnEvening>(d.evening);
+    // The lamps for the current period.
     const bool lit = TimeOfDay::lamps_lit(tod_);
-    evening->set_lit(lit);
+    d.evening->set_lit(lit);
     set_barn_windows_lit(lit);
 }
 
@@ -385,6 +398,31 @@ void Ranch::build_lanterns() {
     auto* post = lanterns_->add_child(std::make_unique<engine::Node3D>("TruckLamppost"));
     post->set_position(lamppost_base_);
     post->set_rotation_degrees(Vector3(0, TRUCK_YAW, 0));
+    engine::ResourceLoader* loader = services_.loader;
+    std::shared_ptr<const engine::Model> model;
+    if (loader != nullptr && loader->exists(LAMPPOST_MODEL)) model = loader->load_model(LAMPPOST_MODEL);
+    if (std::unique_ptr<engine::Node3D> lamp = model ? model->instantiate() : nullptr) {
+        engine::Node3D* placed = post->add_child(std::move(lamp));
+        for (engine::MeshInstance3D* mesh : mesh_nodes(placed)) {
+            const std::string name = lower(mesh->name());
+            if (name.find("glass") != std::string::npos) {
+                auto glass = std::make_shared<engine::StandardMaterial>();
+                glass->albedo_color = Color{0.94f, 0.96f, 0.95f, 0.18f};
+                glass->transparency = engine::Transparency::ALPHA;
+                glass->roughness = 0.04f;
+                glass->metallic_specular = 1.0f;
+                glass->clearcoat_enabled = true;
+                glass->clearcoat = 1.0f;
+                glass->clearcoat_roughness = 0.02f;
+                glass->cull_mode = engine::CullMode::DISABLED;
+                mesh->material_override = glass;
+                mesh->cast_shadow = false;
+            } else if (name.find("bulb") != std::string::npos) {
+                mesh->set_name("bulb");
+                mesh->cast_shadow = false;
+            }
+        }
+    }
     auto* glow = post->add_child(std::make_unique<engine::OmniLight3D>("LamppostGlow"));
     glow->set_position(Vector3(0.68f, 4.25f, 0));
     glow->light_color = Color{1.0f, 0.74f, 0.36f, 1};
@@ -541,6 +579,7 @@ std::string Ranch::apply_diagnostics() {
     if (!d.on) return "";
     if (d.noshadow) {
         if (engine::DirectionalLight3D* s = sun()) s->shadow_enabled = false;
+        if (barn_lamp_ != nullptr) barn_lamp_->shadow_enabled = false;
     }
     std::vector<std::string> hid, missing;
     for (const std::string& name : d.hide) {

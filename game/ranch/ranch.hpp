@@ -39,6 +39,8 @@ class Camera3D;
 class CPUParticles3D;
 class DirectionalLight3D;
 class Environment;
+class MeshInstance3D;
+class OmniLight3D;
 class ResourceLoader;
 class WorldEnvironment;
 }  // namespace engine
@@ -117,6 +119,9 @@ public:
     const BarnBuild& barn_build() const { return barn_build_; }
     int rebuild_serial() const { return rebuild_serial_; }
     const engine::Transform3D& barn_front_frame() const { return barn_front_frame_; }
+    // The latest barn lamp, built dark at every dressing: its glass and its light.
+    engine::MeshInstance3D* barn_bulb() const { return barn_bulb_; }
+    engine::OmniLight3D* barn_lamp() const { return barn_lamp_; }
 
     // ---- time of day and light ----
     static double clock_hour() { return TimeOfDay::clock_hour(); }
@@ -142,6 +147,7 @@ public:
     BarnPlaced barn_placed() const override;
     engine::Vector3 barn_model_to_world(engine::Vector3 local) const override;
     std::vector<Wall> barn_part_bounds() const override;
+    int barn_serial() const override { return rebuild_serial_; }
     engine::Vector3 lamppost_base() const { return lamppost_base_; }
 
     // ---- diagnostics ----
@@ -174,6 +180,8 @@ private:
     RanchGrandVistas* vistas_ = nullptr;
     HomeAtmosphere* home_ = nullptr;
     engine::Weak<BarnEvening> evening_;
+    engine::MeshInstance3D* barn_bulb_ = nullptr;
+    engine::OmniLight3D* barn_lamp_ = nullptr;
     RanchMeadow::Built meadow_;
     BarnBuild barn_build_;
     int rebuild_serial_ = 0;

@@ -1,11 +1,13 @@
 #include "game/ranch/ranch_scene.hpp"
 
+#include "addons/vostrel_ranch/ranch_cat.hpp"
 #include "engine/render/environment.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/light3d.hpp"
 #include "engine/scene3d/world_environment.hpp"
 #include "game/kit/scene_registry.hpp"
 #include "game/ranch/barn.hpp"
+#include "game/ranch/house.hpp"
 #include "game/ranch/meadow.hpp"
 #include "game/ranch/windmill.hpp"
 
@@ -45,7 +47,8 @@ std::unique_ptr<Ranch> make_ranch_scene(const RanchServices& services, const Ran
 std::vector<std::string> ranch_preload() {
     std::vector<std::string> paths;
     for (const char* p : RanchBarn::models()) paths.push_back(p);
-    paths.push_back("assets/ranch/food_truck.glb");
+    paths.push_back(RanchHouse::TRUCK_MODEL);
+    paths.push_back(RanchCat::MODEL);
     paths.push_back(RanchWindmill::MODEL);
     paths.push_back("assets/ranch/ranch_lamppost_hero.glb");
     paths.push_back(RanchMeadow::GROUND_IMAGE);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/resource_loader.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/node3d.hpp"
 #include "game/kit/mb.hpp"
@@ -87,6 +88,78 @@ void RanchWindmill::add_bearings(engine::Node3D* model, engine::Node3D* rotor, c
 
 void RanchWindmill::turn(engine::Node3D* rotor, double delta) {
     if (rotor != nullptr) rotor->rotate_object_local(Vector3(0, 0, 1), static_cast<float>(TURN_RATE * delta));
+}
+
+const RanchWindmill::WeatherRow* RanchWindmill::weather_row(const std::string& resource_name) {
+    static const WeatherRow rows[] = {
+        {"fieldstone", true, 0.32f, 0.75f, 0.35f, 0.3f, false, 0.5f, Color{0.97f, 0.96f, 0.94f, 1}},
+        {"aged lime mortar", true, 0.55f, 0.45f, 0.6f, 0.25f, false, 0.5f, Color{0.96f, 0.95f, 0.92f, 1}},
+        {"worn brick", true, 0.6f, 0.5f, 0.4f, 0.15f, false, 0.5f, Color{0.95f, 0.93f, 0.92f, 1}},
+        {"weathered shingles", false, 0.45f, 0.6f, 0.3f, 0.55f, false, 0.5f, Color{0.95f, 0.95f, 0.93f, 1}},
+        {"silvered oak", false, 0.5f, 0.7f, 0.25f, 0.1f, true, 0.5f, Color{0.96f, 0.95f, 0.93f, 1}},
+        {"faded sage door paint", false, 0.6f, 0.55f, 0.3f, 0.05f, true, 0.8f, Color{0.97f, 0.97f, 0.95f, 1}},
+    };
+    std::string name = resource_name;
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (const WeatherRow& row : rows) {
+        if (name.rfind(row.key, 0) == 0) return &row;
+    }
+    return nullptr;
+}
+
+int RanchWindmill::weather(engine::Node3D* model, engine::Node3D* rotor, engine::ResourceLoader* loader,
+                           const std::string& shader_dir, bool web) {
+    if (web || model == nullptr || loader == nullptr) return 0;
+    for (const char* image : {STONE_DETAIL, WOOD_DETAIL, WOOD_STAIN}) {
+        if (!loader->exists(image)) return 0;
+    }
+    std::shared_ptr<engine::Shader> plain = load_ranch_shader(shader_dir, WEATHER_SHADER);
+    std::shared_ptr<engine::Shader> two_sided = load_ranch_shader(shader_dir, WEATHER_SHADER_TWO_SIDED);
+    if (!plain) return 0;
+    if (!two_sided) two_sided = plain;
+    const std::shared_ptr<engine::Texture> stone = loader->load_texture(STONE_DETAIL);
+    const std::shared_ptr<engine::Texture> wood = loader->load_texture(WOOD_DETAIL);
+    const std::shared_ptr<engine::Texture> stain = loader->load_texture(WOOD_STAIN);
+    if (!stone || !wood || !stain) return 0;
+    const float ground_y = model->global_position().y;
+    int weathered = 0;
+    for (engine::MeshInstance3D* node : mesh_nodes(model)) {
+        const std::shared_ptr<engine::Mesh>& mesh = node->mesh();
+        if (!mesh || !node->is_visible() || node->material_override) continue;
+        bool turning = false;
+        for (engine::Node* n = node; n != nullptr && n != model; n = n->parent()) turning = turning || n == rotor;
+        for (int i = 0; i < mesh->surface_count(); ++i) {
+            if (node->surface_override_material(i)) continue;
+            auto source = std::dynamic_pointer_cast<engine::StandardMaterial>(mesh->surface_material(i));
+            if (!source || !source->albedo_texture) continue;
+            const WeatherRow* row = weather_row(source->resource_name);
+            if (row == nullptr) continue;
+            auto m = std::make_shared<engine::ShaderMaterial>(source->cull_mode == engine::CullMode::DISABLED
+                                                                  ? two_sided
+                                                                  : plain);
+            m->set_param("baked", source->albedo_texture);
+            if (source->normal_enabled && source->normal_texture) {
+                m->set_param("baked_normal", source->normal_texture);
+                m->set_param("normal_depth", source->normal_scale);
+            }
+            m->set_param("detail", row->stone_detail ? stone : wood);
+            m->set_param("stain", stain);
+            m->set_param("tint", row->tint);
+            m->set_param("detail_scale", row->detail_scale);
+            m->set_param("detail_strength", row->detail_strength);
+            m->set_param("streaks", row->streaks);
+            m->set_param("moss", row->moss);
+            m->set_param("stain_strength", row->stain_strength);
+            m->set_param("grain_from_uv", row->grain_from_uv);
+            m->set_param("local_space", turning);
+            m->set_param("ground_y", ground_y);
+            node->set_surface_override_material(i, m);
+            ++weathered;
+        }
+    }
+    return weathered;
 }
 
 }  // namespace vostrel

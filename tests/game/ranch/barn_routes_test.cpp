@@ -98,29 +98,6 @@ TEST(BarnRoutes, WallsForWhatWasPlaced) {
     EXPECT_EQ(parts[1].position, Vector2(-1.65f, -2.65f));
 }
 
-// From the yard to the straw bed through the door gap, never through a drawn wall.
-void expect_route_through_the_door(Ranch& ranch, const char* what) {
-    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch);
-    const Vector2 yard(1.0f, 8.0f), bed(BARN_BED.x, BARN_BED.z);
-    const auto path = BarnRoutes::route(yard, bed, walls);
-    ASSERT_FALSE(path.empty()) << what;
-    EXPECT_EQ(path.back(), bed);
-    // The walk crosses the barn's front line inside the door gap.
-    Vector2 from = yard;
-    bool crossed = false;
-    for (const Vector2& p : path) {
-        EXPECT_FALSE(BarnRoutes::blocked(from, p, walls)) << what;
-        if ((from.y - BARN_FRONT_Z) * (p.y - BARN_FRONT_Z) <= 0 && from.y != p.y) {
-            const float t = (BARN_FRONT_Z - from.y) / (p.y - from.y);
-            const float x = from.x + (p.x - from.x) * t;
-            crossed = true;
-            EXPECT_LT(std::abs(x), 6.0f) << what << " crosses the front at x " << x;
-        }
-        from = p;
-    }
-    EXPECT_TRUE(crossed) << what;
-}
-
 TEST(BarnRoutes, TheYardToTheBedThroughThePrimitiveBarnAtEachLevel) {
     for (int level = 1; level <= 3; ++level) {
         ranch_fixture::RanchHarness h;
@@ -131,7 +108,7 @@ TEST(BarnRoutes, TheYardToTheBedThroughThePrimitiveBarnAtEachLevel) {
         EXPECT_EQ(walls.size(), h.ranch->home_obstacles().size() + 5) << level;
         // The drawn walls are closed: straight through the side wall is blocked.
         EXPECT_TRUE(BarnRoutes::blocked(Vector2(-25, -16), Vector2(0, -16), walls));
-        expect_route_through_the_door(*h.ranch, ("level " + std::to_string(level)).c_str());
+        ranch_fixture::expect_route_through_the_door(*h.ranch, ("level " + std::to_string(level)).c_str());
     }
 }
 

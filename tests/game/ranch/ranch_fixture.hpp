@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/app/application.hpp"
 #include "engine/assets/asset_paths.hpp"
 #include "engine/core/clock.hpp"
@@ -17,6 +19,7 @@
 #include "game/kit/scene_registry.hpp"
 #include "game/kit/transition.hpp"
 #include "game/ranch/ranch.hpp"
+#include "game/ranch/ranch_frame.hpp"
 #include "game/ranch/ranch_scene.hpp"
 
 namespace vostrel::ranch_fixture {
@@ -49,12 +52,29 @@ public:
     std::vector<std::string> lines;
 };
 
-// Restores the asset folders on the way out.
+#ifndef VOSTREL_GENERATED_ASSETS_DIR
+#define VOSTREL_GENERATED_ASSETS_DIR ""
+#endif
+
+// The build's generated stand-in assets.
+inline std::string standin_assets() { return VOSTREL_GENERATED_ASSETS_DIR; }
+
+// An asset folder of the test's own ("fixture_x"), emptied; its files sit under "ranch/" as "assets/ranch/".
+inline std::filesystem::path fresh_assets(const std::string& name) {
+    const std::filesystem::path folder = output_root() / name;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder / "ranch");
+    return folder;
+}
+
+// The asset folders set to `folder` alone, or to `folder` then the stand-ins; restored on the way out.
 class AssetRoot {
 public:
-    explicit AssetRoot(const std::filesystem::path& folder) : saved_(engine::asset_folders()) {
+    explicit AssetRoot(const std::filesystem::path& folder, bool standins = false) : saved_(engine::asset_folders()) {
         std::filesystem::create_directories(folder);
-        engine::set_asset_folders(engine::AssetFolders{folder.string(), folder.string()});
+        engine::set_asset_folders(
+            engine::AssetFolders{folder.string(), standins ? standin_assets() : folder.string()});
     }
     ~AssetRoot() { engine::set_asset_folders(saved_); }
 
@@ -65,8 +85,8 @@ private:
 class RanchHarness {
 public:
     explicit RanchHarness(const std::string& asset_folder = "empty_assets",
-                          engine::Display display = engine::Display::HEADLESS)
-        : assets_(output_root() / asset_folder), app_(settings(display)) {
+                          engine::Display display = engine::Display::HEADLESS, bool standins = false)
+        : assets_(output_root() / asset_folder, standins), app_(settings(display)) {
         env.set("VOSTREL_NO_WARM", "1");
         env.set("VOSTREL_PROFILE", "1");
         env.set("VOSTREL_SAVE", (output_root() / "unused.save").string());
@@ -124,5 +144,29 @@ private:
     engine::Display display_ = engine::Display::HEADLESS;
     engine::Application app_;
 };
+
+// From the yard to the straw bed through the door gap, never through a drawn wall.
+inline void expect_route_through_the_door(Ranch& ranch, const char* what) {
+    using engine::Vector2;
+    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch);
+    const Vector2 yard(1.0f, 8.0f), bed(BARN_BED.x, BARN_BED.z);
+    const auto path = BarnRoutes::route(yard, bed, walls);
+    ASSERT_FALSE(path.empty()) << what;
+    EXPECT_EQ(path.back(), bed);
+    // The walk crosses the barn's front line inside the door gap.
+    Vector2 from = yard;
+    bool crossed = false;
+    for (const Vector2& p : path) {
+        EXPECT_FALSE(BarnRoutes::blocked(from, p, walls)) << what;
+        if ((from.y - BARN_FRONT_Z) * (p.y - BARN_FRONT_Z) <= 0 && from.y != p.y) {
+            const float t = (BARN_FRONT_Z - from.y) / (p.y - from.y);
+            const float x = from.x + (p.x - from.x) * t;
+            crossed = true;
+            EXPECT_LT(std::abs(x), 6.0f) << what << " crosses the front at x " << x;
+        }
+        from = p;
+    }
+    EXPECT_TRUE(crossed) << what;
+}
 
 }  // namespace vostrel::ranch_fixture

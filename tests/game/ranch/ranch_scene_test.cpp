@@ -209,9 +209,10 @@ TEST(RanchScene, ThePrimitiveBarnByLevel) {
         ASSERT_NE(wall, nullptr);
         EXPECT_TRUE(engine::is_equal_approx(wall->position(), Vector3(-sz.w / 2, sz.h / 2, -16)));
         EXPECT_NEAR(wall->aabb().size.z, sz.d, 1e-4);
-        // Every part directly under the barn root except the doors on their hinges.
+        // Every part directly under the barn root except the doors on their hinges (the dressing's two
+        // pieces have parts of their own).
         for (engine::Node* c : barn->children()) {
-            if (c->name() == "BarnEvening") continue;
+            if (c->name() == "BarnEvening" || c->name() == "StarterSlidingDoors") continue;
             EXPECT_EQ(base_name(c->name()) == "hinge", c->child_count() > 0) << c->name();
         }
         // The roof slabs slope down outwards on both sides.
