@@ -1,10 +1,13 @@
 // A three-round cup across scene reloads, the ceremony's sweep and calls, and a ghost spar's way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "game/battle/battle.hpp"
+#include "engine/core/math.hpp"
 #include "game/career/daily_schedule.hpp"
 #include "tests/support/battle_fixture.hpp"
 
@@ -72,6 +75,47 @@ TEST(BattleCup, ThreeRoundsAcrossReloadsEndWithOneCupBooking) {
             EXPECT_EQ(world.log.count("show_result_plate"), 0);
         }
     }
+}
+
+TEST(BattleCup, AChampionKnockedOutInTheLastBoutStandsRevivedOnThePodium) {
+    BattleWorld world;
+    world.adopt("golem");
+    world.career.from_ranch = true;
+    const engine::Array cards = vostrel::DailySchedule::battle_cards(vostrel::DailySchedule::date(2026, 9, 16), 0);
+    world.career.enter_battle(cards.at(2).as_dictionary());
+    ASSERT_TRUE(world.career.cup_active());
+    // Two rounds won, and nobody else above one win: first place whatever the last round gives.
+    world.career.cup.set("marks", engine::Dictionary{{"0-1", 0}, {"2-3", 2}, {"0-2", 0}, {"1-3", 3}});
+    world.career.cup.set("round", 2);
+    world.career.cup_point_battle();
+    const std::string cup_name = world.career.cup.get("card").as_dictionary().get("name").to_string();
+    world.env.set("VOSTREL_NO_OPENING", "1");
+    Battle* battle = world.start();
+    world.step(STEP);
+    Fighter* champ = battle->player();
+    const int saves = world.career.saves;
+    champ->take_damage(100000);
+    ASSERT_TRUE(champ->is_defeated());
+    world.step(12.0);
+    EXPECT_EQ(world.log.args_of("show_cup_result"), std::vector<std::string>{"2-1|place 1|" + cup_name});
+    EXPECT_EQ(world.log.args_of("spawn_victory_podium"), std::vector<std::string>{"e8c87a"});
+    EXPECT_EQ(world.log.last("win_shot")->args, "Player|podium");
+    EXPECT_FALSE(champ->is_defeated());
+    EXPECT_TRUE(champ->is_visible());
+    EXPECT_FALSE(battle->enemy()->is_visible());
+    EXPECT_NEAR(champ->rotation().y, -engine::PI / 2.0 + 0.16, 1e-5);
+    EXPECT_NEAR(champ->rotation().x, 0.0, 1e-6);
+    EXPECT_NEAR(champ->position().y, 0.76, 1e-5);
+    EXPECT_NEAR(champ->position().x, 0.0, 1e-5);
+    std::string upper_name = cup_name;
+    for (char& c : upper_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<std::string> calls = world.log.args_of("announcer_call");
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "YOUR NEW CHAMPION!! " + champ->monster_name() + " CLAIMS THE " + upper_name + "!!|4.00|forced"),
+              calls.end());
+    EXPECT_EQ(world.career.saves, saves + 1);
+    EXPECT_FALSE(world.career.cup_active());
+    EXPECT_EQ(battle->left_for(), "scenes/ranch");
 }
 
 TEST(BattleCeremony, AnExhibitionSweepsOnePointSevenAndCountsIn) {
