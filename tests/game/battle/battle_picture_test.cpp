@@ -3,7 +3,9 @@
 // point; saved under test_output/battle/ for a person to look at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/resource_loader.hpp"
@@ -87,6 +89,45 @@ TEST(BattlePicture, RibbonInTheAffordableColourAndACriticalSlashBurst) {
         EXPECT_NEAR(corner.r, CLEAR.r, 0.02f);
         tree.root()->remove_child(view);
     }
+    renderer.reset();
+    window.close();
+}
+
+// The developer capture on a drawn window: after the delay and the next drawn frame the window's picture is
+// saved at the given path and the tree is asked to quit with 0.
+TEST(BattlePicture, TheShotHookSavesTheWindowAfterItsDelayAndQuits) {
+    engine::Window window;
+    if (!fixture::open_offscreen_window(window, WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    std::unique_ptr<engine::Renderer> renderer = engine::make_gl_renderer();
+    if (!renderer) GTEST_SKIP() << "the GL renderer does not start on this context";
+    const std::filesystem::path path = fixture::picture_folder("battle") / "shot_hook.png";
+    std::filesystem::remove(path);
+    engine::FakeEnv env{{"VOSTREL_SHOT", path.string()}, {"VOSTREL_SPECIES", "haunt"}, {"VOSTREL_ENEMY", "haunt"},
+                        {"VOSTREL_FOOLERY", "0"}, {"HOME", "/tmp/vostrel_battle_tests"}};
+    engine::ScopedEnv scoped(env);
+    engine::ScopedRng process(3);
+    engine::ResourceLoader loader{0};
+    vostrel::FighterModels models{loader};
+    battle_test::MemoryCareer career;
+    {
+        engine::SceneTree tree;
+        tree.set_service(&models);
+        engine::Viewport* view = fixture::add_main_view(tree, *renderer, WIDTH, HEIGHT);
+        view->clear_color = CLEAR;
+        tree.root()->add_child(vostrel::build_battle_scene(vostrel::BattleServices{career, nullptr}, {}));
+        constexpr double FRAME = 1.0 / 64.0;
+        while (!tree.is_quit_requested() && tree.game_time() < 3.0) tree.step(FRAME);
+        EXPECT_TRUE(tree.is_quit_requested());
+        EXPECT_EQ(tree.exit_code(), 0);
+        // The default delay of 1.5 s, then the frame after it.
+        EXPECT_GE(tree.game_time(), 1.5);
+        EXPECT_LE(tree.game_time(), 1.5 + 3 * FRAME);
+        tree.root()->remove_child(view);
+    }
+    const std::optional<engine::Image> shot = engine::Image::load_png(path.string());
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->width(), WIDTH);
+    EXPECT_EQ(shot->height(), HEIGHT);
     renderer.reset();
     window.close();
 }
