@@ -340,6 +340,33 @@ TEST(BattleCup, AnOnlineBoutIsNeverACupRound) {
     EXPECT_FALSE(battle->is_cup_round());
 }
 
+TEST(BattleEffects, EveryEffectFreesItselfAndTheReadoutShowsAtLeastOne) {
+    BattleWorld world;
+    Battle* battle = quick_fight(world);
+    world.step(STEP);
+    const size_t before = battle->child_count();
+    const engine::Vector3 at(1.0f, 1.2f, 0.0f);
+    for (const char* kind : {"punch", "slash", "slam", "bolt", "beam"}) {
+        battle->spark(at, 1.0, 40.0, true, kind);
+        battle->spark(at, -1.0, 5.0, false, kind);
+    }
+    battle->popup(battle->enemy(), "MISS", engine::Color{0.8f, 0.85f, 0.95f, 1.0f}, 0.6);
+    EXPECT_GT(battle->child_count(), before + 10);
+    world.step(1.5);
+    EXPECT_EQ(battle->child_count(), before);
+    // A hit that rounds to nothing still reads 1; without a HUD nothing is shown and nothing fails.
+    battle->delayed_number(engine::weak(battle->enemy()), 0.3, false, 0);
+    world.step(Battle::NUMBER_DELAY - 2 * STEP);
+    EXPECT_EQ(world.log.count("show_damage_readout"), 0);
+    world.step(3 * STEP);
+    EXPECT_EQ(world.log.args_of("show_damage_readout"), std::vector<std::string>{"Enemy|1|0|plain"});
+    battle->delayed_number(engine::weak(battle->enemy()), 12.0, true, 3);
+    engine::NodePtr hud = battle->remove_child(battle->ui());
+    hud.reset();
+    world.step(0.5);
+    EXPECT_EQ(world.log.count("show_damage_readout"), 1);
+}
+
 TEST(BattleLifetime, NothingOfTheBattleOutlivesIt) {
     {
         // What the process makes once on first use (shared resources) is not the battle's.
