@@ -139,7 +139,9 @@ void Battle::read_developer_hooks() {
 
 void Battle::spawn_fighters() {
     GameState& career = state();
-    std::string player_species = engine::env().get("VOSTREL_SPECIES").value_or(career.species);
+    // Set but empty counts as unset, like the other developer hooks.
+    std::string player_species = engine::env().get("VOSTREL_SPECIES").value_or("");
+    if (player_species.empty()) player_species = career.species;
     if (!Species::is_valid(player_species)) player_species = "haunt";
     engine::Dictionary card = career.pending_battle;
     std::string enemy_species;

@@ -70,6 +70,8 @@ TEST(BattleStartUp, NoCardDrawsTheEnemyFromTheDiceAndPlacesBandThree) {
 
 TEST(BattleStartUp, DeveloperArenaAndLockedDistance) {
     BattleWorld world;
+    world.adopt("golem");
+    world.env.set("VOSTREL_SPECIES", "");
     world.env.set("VOSTREL_ENEMY", "golem");
     world.env.set("VOSTREL_ARENA", "  BlackBox ");
     world.env.set("VOSTREL_DISTANCE", "nonsense");
@@ -78,6 +80,7 @@ TEST(BattleStartUp, DeveloperArenaAndLockedDistance) {
     EXPECT_TRUE(battle->locked_distance);
     EXPECT_EQ(battle->distance_, 1);
     EXPECT_EQ(battle->enemy()->meta("species_id").to_string(), "golem");
+    EXPECT_EQ(battle->player()->meta("species_id").to_string(), "golem") << "an empty species hook is no hook";
 }
 
 TEST(BattleStartUp, BadHpOverrideKeepsTheFightersHpWithOneWarning) {
