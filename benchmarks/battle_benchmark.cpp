@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/log.hpp"
@@ -110,8 +111,10 @@ int main() {
     });
     namespace fs = std::filesystem;
     const fs::path here = fs::current_path();
-    const bool models = fs::exists(here / "assets" / "monsters");
-    // Bodiless fighters: run where no model is on disk.
+    const bool models = engine::asset_exists(vostrel::Species::glb("haunt"));
+    // Bodiless fighters: run where no model is on disk, with no asset folder searched.
+    const engine::AssetFolders searched = engine::asset_folders();
+    engine::set_asset_folders({});
     const fs::path empty = fs::temp_directory_path() / "vostrel_battle_benchmark_empty";
     fs::create_directories(empty);
     fs::current_path(empty);
@@ -129,6 +132,7 @@ int main() {
     std::printf("sweep %zu pairs with the ceremony, bodiless: %d ended, %d booked; ratio worst %.0f, median %.0f x real time\n",
                 ratios.size(), ended, booked, ratios.front(), ratios[ratios.size() / 2]);
     fs::current_path(here);
+    engine::set_asset_folders(searched);
     if (models) print_clock_run("with the stand-in models");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/log.hpp"
@@ -117,8 +118,19 @@ protected:
     }
 };
 
-// One battle scene in a tree with a null-rendered main view. Set env and options, then start().
+// No asset folder is searched while it lives, so fighters are bodiless whatever the build has generated.
+struct ScopedNoModels {
+    engine::AssetFolders searched = engine::asset_folders();
+    ScopedNoModels() { engine::set_asset_folders({}); }
+    ~ScopedNoModels() { engine::set_asset_folders(searched); }
+    ScopedNoModels(const ScopedNoModels&) = delete;
+    ScopedNoModels& operator=(const ScopedNoModels&) = delete;
+};
+
+// One battle scene in a tree with a null-rendered main view and bodiless fighters. Set env and options,
+// then start().
 struct BattleWorld {
+    ScopedNoModels no_models;
     engine::FakeEnv env{{"VOSTREL_FOOLERY", "0"},
                         {"HOME", (std::filesystem::temp_directory_path() / "vostrel_battle_tests").string()}};
     engine::ScopedEnv scoped_env{env};

@@ -105,8 +105,10 @@ TEST(BattleCup, AChampionKnockedOutInTheLastBoutStandsRevivedOnThePodium) {
     EXPECT_FALSE(battle->enemy()->is_visible());
     EXPECT_NEAR(champ->rotation().y, -engine::PI / 2.0 + 0.16, 1e-5);
     EXPECT_NEAR(champ->rotation().x, 0.0, 1e-6);
-    EXPECT_NEAR(champ->position().y, 0.76, 1e-5);
+    // On the dais (its win may bounce it, but home is the dais top).
+    EXPECT_NEAR(champ->home_position().y, 0.76, 1e-5);
     EXPECT_NEAR(champ->position().x, 0.0, 1e-5);
+    EXPECT_GE(champ->position().y, 0.76 - 1e-5);
     std::string upper_name = cup_name;
     for (char& c : upper_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::vector<std::string> calls = world.log.args_of("announcer_call");
