@@ -135,4 +135,41 @@ TEST(EnemyAi, TheEnemyAnswersAHeldWalkAtThreeQuartersPaceAndNeverDriftsMeanwhile
     EXPECT_LE(std::fabs(battle->footwork->response_velocity[1]), 0.75 * battle->player()->ground_pace() + 1e-9);
 }
 
+TEST(SelfPlay, FiresTheBestUsableMoveOrAimsAtTheMostEfficientBand) {
+    {
+        BattleWorld world;
+        world.env.set("VOSTREL_AUTOPLAY", "1");
+        // The best usable move's hit roll (a miss), then the next think.
+        engine::ScriptedRng dice{100, 2.0};
+        world.options.dice = &dice;
+        Battle* battle = fight(world, {move("zop", 3, 10, 20, 80), move("zap", 3, 10, 30, 80), move("far", 4, 10, 90, 80)});
+        battle->enemy_think = 1e9;
+        battle->player_think = STEP;
+        world.step(2 * STEP);
+        EXPECT_EQ(battle->selected_, 1);
+        ASSERT_EQ(battle->resolve_log.size(), 1u);
+        EXPECT_NE(battle->resolve_log[0].find(" zap miss 0"), std::string::npos) << battle->resolve_log[0];
+        EXPECT_DOUBLE_EQ(battle->player_think, 2.0);
+        EXPECT_EQ(dice.remaining(), 0u);
+    }
+    {
+        BattleWorld world;
+        world.env.set("VOSTREL_AUTOPLAY", "1");
+        engine::ScriptedRng dice{2.0};
+        world.options.dice = &dice;
+        // Nothing of band 1: the most damage per guts is the band-4 move, so self-play walks there.
+        Battle* battle = fight(world, {move("zop", 3, 10, 20, 80), move("far", 4, 10, 90, 80)});
+        battle->distance_ = 1;
+        battle->apply_distance(false);
+        battle->enemy_think = 1e9;
+        battle->player_think = STEP;
+        world.step(2 * STEP);
+        EXPECT_EQ(battle->selected_, 1);
+        EXPECT_TRUE(battle->resolve_log.empty());
+        EXPECT_TRUE(battle->footwork->has_target(battle->player()));
+        EXPECT_NEAR(battle->footwork->targets[0], battle->range_gap(4), 1e-9);
+        EXPECT_EQ(dice.remaining(), 0u);
+    }
+}
+
 }  // namespace

@@ -287,6 +287,7 @@ TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
         battle->time_left_ = 0.5;
         std::vector<std::string> ended;
         battle->battle_ended.connect(nullptr, [&ended](const std::string& text) { ended.push_back(text); });
+        const int64_t won = world.career.battles_won, lost = world.career.battles_lost;
         world.step(0.5);
         EXPECT_TRUE(battle->time_up_pending_);
         EXPECT_FALSE(battle->is_over_);
@@ -299,10 +300,31 @@ TEST(BattleTimeUp, LifeSharesDecideOrDraw) {
         const std::string plate = world.log.first("show_result_plate")->args;
         if (std::string(c.text) == "DRAW") {
             EXPECT_EQ(plate, c.title);
+            // A draw is booked as a loss.
+            EXPECT_EQ(world.career.battles_lost, lost + 1);
+            EXPECT_EQ(world.career.battles_won, won);
         } else {
             EXPECT_EQ(plate.rfind("VICTORY", 0), 0u);
+            EXPECT_EQ(world.career.battles_won, won + 1);
         }
     }
+}
+
+TEST(BattleTimeUp, AKnockOutDuringTheWaitEndsItWithItsOwnText) {
+    BattleWorld world;
+    Battle* battle = quick_fight(world);
+    battle->time_left_ = 0.5;
+    std::vector<std::string> ended;
+    battle->battle_ended.connect(nullptr, [&ended](const std::string& text) { ended.push_back(text); });
+    world.step(0.5 + 0.7);
+    ASSERT_TRUE(battle->time_up_pending_);
+    ASSERT_FALSE(battle->is_over_);
+    battle->enemy()->take_damage(100000);
+    EXPECT_TRUE(battle->is_over_);
+    world.step(8.0);
+    EXPECT_EQ(ended, std::vector<std::string>{"Pat WINS"});
+    EXPECT_EQ(battle->finish_calls(), 1);
+    EXPECT_EQ(world.log.count("show_life_compare"), 0);
 }
 
 TEST(BattleTimeUp, ClockStopsEverythingInTheFrameItHitsZero) {
