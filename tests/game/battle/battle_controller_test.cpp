@@ -102,6 +102,66 @@ TEST(BattleStartUp, BadHpOverrideKeepsTheFightersHpWithOneWarning) {
     EXPECT_EQ(battle->enemy()->hp(), 100000);
 }
 
+TEST(BattleDeveloperHooks, TheCupHookFightsTheMonthsLastCardWhateverTheEnemyHookSays) {
+    BattleWorld world;
+    world.adopt("golem");
+    world.env.set("VOSTREL_CUP", "1");
+    world.env.set("VOSTREL_ENEMY", "hare");
+    const engine::Array cards = world.career.battle_cards_for(world.career.year, world.career.month, 4);
+    ASSERT_FALSE(cards.empty());
+    const engine::Dictionary last = cards.back().as_dictionary();
+    Battle* battle = world.start();
+    EXPECT_TRUE(world.career.from_ranch);
+    EXPECT_EQ(world.career.pending_battle.get("name").to_string(), last.get("name").to_string());
+    EXPECT_EQ(battle->enemy()->meta("species_id").to_string(), world.career.pending_battle.get("species").to_string());
+    EXPECT_NE(battle->enemy()->meta("species_id").to_string(), "hare");
+}
+
+TEST(BattleDeveloperHooks, TheStepTestWalksThePlayerOneBandEveryThreeSeconds) {
+    BattleWorld world;
+    engine::ScriptedRng dice{4};
+    world.options.dice = &dice;
+    world.env.set("VOSTREL_STEP_TEST", "1");
+    world.env.set("VOSTREL_NO_OPENING", "1");
+    world.env.set("VOSTREL_SPECIES", "haunt");
+    Battle* battle = world.start();
+    battle->enemy_think = 1e9;
+    battle->drift_t = 1e9;
+    world.step(1.5 - STEP);
+    EXPECT_FALSE(battle->footwork->has_target(battle->player()));
+    world.step(2 * STEP);
+    // From band 3 it starts away, toward band 4, at the band step's pace.
+    ASSERT_TRUE(battle->footwork->has_target(battle->player()));
+    EXPECT_NEAR(battle->footwork->targets[0], battle->range_gap(4), 1e-9);
+    EXPECT_NEAR(battle->footwork->target_paces[0],
+                std::min(1.0, Battle::SLIDE_PACE / battle->player()->ground_pace()), 1e-9);
+}
+
+TEST(BattleDeveloperHooks, TheCupboardStagesRoundTwoOrTheResultWithItsFixedMarks) {
+    for (const std::string mode : {"1", "result"}) {
+        SCOPED_TRACE(mode);
+        BattleWorld world;
+        world.adopt("golem");
+        world.env.set("VOSTREL_CUPBOARD", mode);
+        world.env.set("VOSTREL_ENEMY", "haunt");
+        world.start();
+        world.step(0.8 - STEP);
+        EXPECT_EQ(world.log.count("show_standings") + world.log.count("show_cup_result"), 0);
+        world.step(2 * STEP);
+        if (!world.career.cup_active()) GTEST_SKIP() << "this month's last card is no cup";
+        if (mode == "result") {
+            EXPECT_EQ(world.career.cup.get("round").to_int(), 3);
+            EXPECT_EQ(world.log.count("show_cup_result"), 1);
+            EXPECT_EQ(world.log.first("show_cup_result")->args.rfind("3-0|place 1|", 0), 0u);
+            EXPECT_EQ(world.log.last("win_shot")->args, "Player|podium");
+            EXPECT_EQ(world.career.cup.get("marks").as_dictionary().size(), 5u);
+        } else {
+            EXPECT_EQ(world.career.cup.get("round").to_int(), 2);
+            EXPECT_EQ(world.log.args_of("show_standings"), std::vector<std::string>{"2/3|4 entrants|4 marks"});
+        }
+    }
+}
+
 TEST(BattleRoles, RefereeShowsNothingAndFightsOneFifteenAfterTheMatchStart) {
     BattleWorld world;
     world.referee = true;
