@@ -8,6 +8,7 @@
 #include "engine/render/image.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/viewport.hpp"
+#include "addons/vostrel_ranch/home_atmosphere.hpp"
 #include "tests/game/ranch/ranch_fixture.hpp"
 
 namespace vostrel {
@@ -52,6 +53,28 @@ double mean_luminance(const engine::Image& image) {
         }
     }
     return sum / n;
+}
+
+// The mean luminance of a small patch round a world point.
+double patch_luminance(const engine::Image& image, engine::Camera3D* cam, Vector3 world) {
+    const engine::Vector2 p = cam->project_to_screen(world);
+    double sum = 0;
+    int n = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const int x = std::clamp(static_cast<int>(p.x) + dx, 0, image.width() - 1);
+            const int y = std::clamp(static_cast<int>(p.y) + dy, 0, image.height() - 1);
+            const engine::Color c = image.pixel(x, y);
+            sum += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+            ++n;
+        }
+    }
+    return sum / n;
+}
+
+bool inside(engine::Camera3D* cam, Vector3 world) {
+    const engine::Vector2 p = cam->project_to_screen(world);
+    return !cam->is_position_behind(world) && p.x > 20 && p.x < 1260 && p.y > 20 && p.y < 700;
 }
 
 double top_saturation(const engine::Image& image) {
@@ -131,6 +154,62 @@ TEST_F(RanchPicture, NoonDuskNightAndRain) {
         if (!open_gl(h)) GTEST_SKIP();
         const engine::Image rain = capture(h, "ranch_rain.png");
         EXPECT_LT(top_saturation(rain), dry_saturation);
+    }
+}
+
+// With the stand-ins: the painted meadow, the food truck and the cat.
+TEST_F(RanchPicture, TheStandInsAtNoonAndTheLamppostAtNight) {
+    const Vector3 meadow(10, 0, 13);
+    {
+        RanchHarness h("standin_only", engine::Display::WINDOW, true);
+        h.env.set("VOSTREL_TOD", "day");
+        h.env.set("VOSTREL_WEATHER", "clear");
+        if (!open_gl(h)) GTEST_SKIP() << "no GL window here";
+        engine::Camera3D* cam = h.ranch->camera();
+        const engine::Image noon = capture(h, "ranch_noon.png");
+        const engine::Color sky = noon.pixel(640, 4);
+        EXPECT_GT(sky.b, sky.r + 0.05f);
+        ASSERT_TRUE(inside(cam, meadow));
+        const engine::Color grass = at(noon, cam, meadow);
+        EXPECT_GT(grass.g, grass.r);
+        EXPECT_GT(grass.g, grass.b);
+    }
+    {
+        RanchHarness h("standin_only", engine::Display::WINDOW, true);
+        h.env.set("VOSTREL_TOD", "night");
+        h.env.set("VOSTREL_WEATHER", "clear");
+        if (!open_gl(h)) GTEST_SKIP();
+        engine::Camera3D* cam = h.ranch->camera();
+        // The camera on the side of the lamppost away from the truck, 22 out and 20 up; the second point
+        // on the ground turned about the camera's vertical so that it lies 20 from the base and as far from
+        // the camera, on the side away from the fire and the barn.
+        const Vector3 base = h.ranch->lamppost_base();
+        auto* truck = h.ranch->get_node<engine::Node3D>("House/Truck");
+        ASSERT_NE(truck, nullptr);
+        Vector3 away = base - truck->global_position();
+        away.y = 0;
+        away = glm::normalize(away);
+        const Vector3 eye = base + away * 22.0f + Vector3(0, 20, 0);
+        const float turn = 2 * std::asin(10.0f / 22.0f);
+        Vector3 best;
+        float best_clearance = -1;
+        for (float sign : {-1.0f, 1.0f}) {
+            const Vector3 r = base - Vector3(eye.x, 0, eye.z);
+            const float c = std::cos(sign * turn), s = std::sin(sign * turn);
+            const Vector3 p = Vector3(eye.x, 0, eye.z) + Vector3(c * r.x + s * r.z, 0, -s * r.x + c * r.z);
+            const float clearance = std::min(glm::length(p - HomeAtmosphere::FIRE), glm::length(p - Vector3(0, 0, -6.4f)));
+            if (clearance > best_clearance) {
+                best_clearance = clearance;
+                best = p;
+            }
+        }
+        ASSERT_NEAR(glm::length(best - base), 20.0f, 1e-3);
+        ASSERT_NEAR(glm::length(best - eye), glm::length(base - eye), 1e-3);
+        cam->look_at_from_position(eye, (base + best) * 0.5f);
+        const engine::Image night = capture(h, "ranch_night_lamppost.png");
+        ASSERT_TRUE(inside(cam, base) && inside(cam, best));
+        const double lit = patch_luminance(night, cam, base), dark = patch_luminance(night, cam, best);
+        EXPECT_GT(lit, 2 * dark) << lit << " against " << dark;
     }
 }
 

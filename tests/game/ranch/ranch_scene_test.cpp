@@ -104,7 +104,7 @@ TEST(RanchScene, TheTreeTheControllerPromises) {
     EXPECT_TRUE(engine::is_equal_approx(r->global_transform(), engine::Transform3D()));
     for (const char* path : {"Sun", "Camera", "ground", "MeadowGrass", "Windmill", "Barn", "House", "Barn/BarnEvening",
                              "Cedars_0", "RanchGrandVistas", "HomeAtmosphere",
-                             "Lanterns/TruckLamppost", "Lanterns/TruckLamppost/LamppostGlow"}) {
+                             "Lanterns/TruckLamppost", "Lanterns/TruckLamppost/LamppostGlow", "RanchCat"}) {
         EXPECT_NE(r->get_node(path), nullptr) << path;
     }
     ASSERT_NE(r->camera(), nullptr);
@@ -124,6 +124,39 @@ TEST(RanchScene, TheTreeTheControllerPromises) {
         EXPECT_FLOAT_EQ(m->metallic_specular, 0.1f);
     }
     EXPECT_FLOAT_EQ(r->stone_mat()->uv1_scale.x, 1.5f);
+}
+
+TEST(RanchScene, TheCabinByHouseLevel) {
+    for (int level = 1; level <= 3; ++level) {
+        RanchHarness h;
+        h.state.house_level = level;
+        ASSERT_TRUE(h.open());
+        engine::Node3D* house = h.ranch->house_root();
+        // Only childless nodes, so the feeding staging finds no truck; the smoke among them.
+        bool smoke = false;
+        for (engine::Node* c : house->children()) {
+            EXPECT_EQ(c->child_count(), 0) << c->name();
+            smoke = smoke || c->name().find("Smoke") != std::string::npos;
+        }
+        EXPECT_TRUE(smoke);
+        EXPECT_EQ(house->get_node("Truck"), nullptr);
+        auto* body = house->get_node<engine::MeshInstance3D>("body");
+        ASSERT_NE(body, nullptr);
+        const Vector3 size = body->aabb().size;
+        EXPECT_NEAR(size.x, 3.6f + 0.6f * level, 1e-4);
+        EXPECT_NEAR(size.y, 2.5f + 0.35f * level, 1e-4);
+        EXPECT_NEAR(size.z, 4.0f + 0.6f * level, 1e-4);
+        EXPECT_TRUE(engine::is_equal_approx(body->position(), HOUSE_POS + Vector3(0, size.y / 2, 0)));
+        for (const char* part : {"roof", "door", "window", "chimney"}) EXPECT_NE(house->get_node(part), nullptr);
+        for (const char* part : {"porch", "awning", "porch_post"}) {
+            EXPECT_EQ(house->get_node(part) != nullptr, level >= 2) << part << " " << level;
+        }
+        for (const char* part : {"upper", "roof2"}) {
+            EXPECT_EQ(house->get_node(part) != nullptr, level >= 3) << part << " " << level;
+        }
+        // The lamppost base keeps its first value without a truck.
+        EXPECT_TRUE(engine::is_equal_approx(h.ranch->lamppost_base(), Vector3(32, 0, 10.5f)));
+    }
 }
 
 TEST(RanchScene, TheGroundTakesTheGrassFallbackWithOneErrorLine) {
