@@ -10,6 +10,7 @@
 #include "engine/scene3d/viewport.hpp"
 #include "addons/vostrel_ranch/home_atmosphere.hpp"
 #include "tests/game/ranch/ranch_fixture.hpp"
+#include "tests/game/ranch/ranch_models.hpp"
 
 namespace vostrel {
 namespace {
@@ -211,6 +212,23 @@ TEST_F(RanchPicture, TheStandInsAtNoonAndTheLamppostAtNight) {
         const double lit = patch_luminance(night, cam, base), dark = patch_luminance(night, cam, best);
         EXPECT_GT(lit, 2 * dark) << lit << " against " << dark;
     }
+}
+
+// A barn model and a windmill model with every weathering input: the weathering shaders compile and
+// draw on the GL back end.
+TEST_F(RanchPicture, TheWeatheredModelsDraw) {
+    const auto folder = ranch_fixture::fresh_assets("fixture_weathered_gl");
+    ranch_fixture::write_barn(folder / "ranch" / "barn_2.glb", false);
+    ranch_fixture::write_windmill(folder / "ranch" / "windmill_stone.glb");
+    ranch_fixture::write_weathering_images(folder);
+    RanchHarness h("fixture_weathered_gl", engine::Display::WINDOW);
+    h.state.barn_level = 2;
+    h.env.set("VOSTREL_TOD", "day");
+    h.env.set("VOSTREL_WEATHER", "clear");
+    if (!open_gl(h)) GTEST_SKIP() << "no GL window here";
+    capture(h, "ranch_weathered_models.png");
+    EXPECT_EQ(h.log.containing("does not compile"), 0);
+    EXPECT_EQ(h.log.containing("does not link"), 0);
 }
 
 }  // namespace
