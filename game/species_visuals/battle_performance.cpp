@@ -324,6 +324,11 @@ ContactPerformance::ContactPerformance() : engine::Node("ContactPerformance") {}
 
 Performer* ContactPerformance::actor() const { return actor_node_.get() != nullptr ? actor_ : nullptr; }
 
+PerformanceStage* ContactPerformance::battle() const {
+    Performer* a = actor();
+    return a != nullptr ? a->stage() : nullptr;
+}
+
 Performer* ContactPerformance::target() const { return target_node_.get() != nullptr ? target_ : nullptr; }
 
 engine::Skeleton3D* ContactPerformance::skeleton() const {

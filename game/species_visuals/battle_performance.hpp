@@ -28,6 +28,7 @@ class Skeleton3D;
 namespace vostrel {
 
 class Performer;
+class PerformanceStage;
 
 // The library of a player that baked clips go into; "arena/kick" plays the clip installed as "kick".
 constexpr const char* ARENA_LIBRARY = "arena";
@@ -183,6 +184,8 @@ public:
     // The actor and defender while their nodes live; null otherwise.
     Performer* actor() const;
     Performer* target() const;
+    // The battle the actor stands in; null once the actor is gone or stands in none.
+    PerformanceStage* battle() const;
     engine::Skeleton3D* skeleton() const;
     engine::AnimationPlayer* player() const;
 
