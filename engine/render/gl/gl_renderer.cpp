@@ -623,6 +623,7 @@ private:
     glm::vec3 eye_{0.0f}, forward_{0, 0, -1};
     const RenderFrame* frame_ = nullptr;   // the frame being drawn
     uint64_t frame_counter_ = 0;
+    bool front_face_mirrored_ = false;  // the winding glFrontFace is set to: counter-clockwise for mirrored draws
     glm::mat4 view_{1.0f};
     std::unique_ptr<GlCanvas> canvas_;   // the 2D layer's pass, made on first use
     std::shared_ptr<const int> scaled_life_;   // held while the window's 3D pass is drawn scaled
@@ -1641,6 +1642,12 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
     const GpuSurface& s = mesh->surfaces[item.surface];
     if (s.count == 0) return;
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.transform.to_mat4()));
+    // A mirroring transform turns the winding round: its outside faces would be culled as back faces.
+    const bool mirrored = glm::determinant(item.transform.basis) < 0.0f;
+    if (mirrored != front_face_mirrored_) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        front_face_mirrored_ = mirrored;
+    }
     const glm::mat3 normal_matrix = glm::transpose(glm::inverse(item.transform.basis));
     glUniformMatrix3fv(program.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
     glUniform1f(program.instance_grow, p.grow);
@@ -1966,6 +1973,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const uint32_t cascades = shadow_on ? static_cast<uint32_t>(cascade_count(frame.lights[sun_index_])) : 0u;
     frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (directional << 9) | (cascades << 17);
     glFrontFace(GL_CW);
+    front_face_mirrored_ = false;
     if (shadow_on) draw_shadow_pass(frame);
     upload_frame(frame, shadow_on);
 

@@ -159,6 +159,24 @@ TEST_F(GlPicture, SunLightsOneSideOfABoxAndItsShadowFallsOnTheGround) {
     EXPECT_GT(renderer_->stats().draw_calls, 0);
 }
 
+// A box mirrored by a negative scale draws its outside: its winding is turned round, so the faces toward
+// the camera are kept and lit as those of the same box unmirrored beside it.
+TEST_F(GlPicture, AMirroredBoxShowsItsOutsideFaces) {
+    camera_->look_at_from_position(Vector3(0, 2.0f, 5.0f), Vector3(0, 0.5f, 0));
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0, 2.0f, 5.0f), Vector3(0, 0.5f, 0));
+    sun->light_energy = 1.2f;
+    add_mesh(make_box(Vector3(1)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(1.2f, 0.5f, 0));
+    MeshInstance3D* mirrored = add_mesh(make_box(Vector3(1)), lit(Color{0.9f, 0.5f, 0.3f, 1}), Vector3(-1.2f, 0.5f, 0));
+    mirrored->set_scale(Vector3(-1, 1, 1));
+    const Image image = draw("mirrored_box");
+    const float plain_front = luma(at(image, Vector3(1.2f, 0.5f, 0.5f)));
+    const float mirrored_front = luma(at(image, Vector3(-1.2f, 0.5f, 0.5f)));
+    EXPECT_GT(plain_front, 0.2f);
+    EXPECT_NEAR(mirrored_front, plain_front, 0.03f);
+    EXPECT_NEAR(luma(at(image, Vector3(-1.2f, 1.0f, 0.0f))), luma(at(image, Vector3(1.2f, 1.0f, 0.0f))), 0.03f);
+}
+
 TEST_F(GlPicture, GrazingLitFaceHasNoShadowBandAlongItsTopEdge) { expect_grazing_face_unshadowed("grazing_face"); }
 
 TEST_F(GlPicture, ShadowCascadesReachFarAndStopAtTheShadowDistance) {
