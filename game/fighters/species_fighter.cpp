@@ -13,10 +13,13 @@
 #include "engine/core/rng.hpp"
 #include "engine/render/aabb.hpp"
 #include "engine/scene3d/animation.hpp"
+#include "engine/scene3d/animation_library.hpp"
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "game/fighters/fighter_models.hpp"
+#include "engine/scene3d/skeleton3d.hpp"
 #include "game/kit/clip_names.hpp"
+#include "game/kit/ghost_sway.hpp"
 #include "game/kit/meshy_rig.hpp"
 
 namespace vostrel {
@@ -86,8 +89,9 @@ void SpeciesFighter::apply_row_numbers() {
     if (row_->walk == WalkKind::CONSTANT) set_walk_speed(row_->walk_value);
 }
 
-engine::Node3D* SpeciesFighter::load_model() {
-    const std::string path(row_->model);
+engine::Node3D* SpeciesFighter::load_model() { return load_model_at(std::string(row_->model)); }
+
+engine::Node3D* SpeciesFighter::load_model_at(const std::string& path) {
     engine::ResourceLoader& loader = FighterModels::loader_for(tree());
     std::shared_ptr<const engine::Model> loaded;
     if (loader.exists(path)) loaded = loader.load_model(path);
@@ -199,6 +203,27 @@ void SpeciesFighter::loop_clips(const std::vector<std::string_view>& names) {
             clip->set_loop_mode(engine::LoopMode::LINEAR);
 }
 
+void SpeciesFighter::loop_only(const std::vector<std::string_view>& names) {
+    engine::AnimationPlayer* player = anim();
+    if (player == nullptr) return;
+    for (const std::string& name : player->animation_list()) {
+        const bool loops = std::find(names.begin(), names.end(), std::string_view(name)) != names.end();
+        player->animation(name)->set_loop_mode(loops ? engine::LoopMode::LINEAR : engine::LoopMode::NONE);
+    }
+}
+
+void SpeciesFighter::copy_libraries() {
+    engine::AnimationPlayer* player = anim();
+    if (player == nullptr) return;
+    for (const std::string& name : player->animation_library_list())
+        if (std::shared_ptr<engine::AnimationLibrary> library = player->animation_library(name))
+            player->replace_animation_library(name, library->duplicate());
+}
+
+void SpeciesFighter::widen_culling(double margin) {
+    for (engine::MeshInstance3D* mesh : all_meshes(model())) mesh->extra_cull_margin = static_cast<float>(margin);
+}
+
 void SpeciesFighter::listen_for_clip_ends() {
     engine::AnimationPlayer* player = anim();
     if (player == nullptr) return;
@@ -214,7 +239,7 @@ void SpeciesFighter::idle_from_random_point(double rate) {
 
 void SpeciesFighter::own_materials(
     engine::Node* root, bool vertex_colors,
-    const std::function<void(engine::StandardMaterial&, const std::string&)>& edit) {
+    const std::function<void(engine::StandardMaterial&, const std::string&)>& edit, const MaterialSwap& replace) {
     if (root == nullptr) return;
     root->walk([&](engine::Node& node) {
         auto* mesh = dynamic_cast<engine::MeshInstance3D*>(&node);
@@ -225,8 +250,13 @@ void SpeciesFighter::own_materials(
             if (!standard) continue;
             std::shared_ptr<engine::StandardMaterial> copy = standard->copy();
             if (vertex_colors) copy->vertex_color_use_as_albedo = true;
-            if (edit) edit(*copy, lower(standard->resource_name));
-            mesh->set_surface_override_material(surface, copy);
+            const std::string name = lower(standard->resource_name);
+            if (edit) edit(*copy, name);
+            std::shared_ptr<engine::Material> other = replace ? replace(*copy, name) : nullptr;
+            if (other)
+                mesh->set_surface_override_material(surface, std::move(other));
+            else
+                mesh->set_surface_override_material(surface, copy);
         }
     });
 }
@@ -252,6 +282,31 @@ void SpeciesFighter::on_clip_finished(const std::string& clip) {
     set_busy(false);
     if (engine::AnimationPlayer* player = anim(); player != nullptr && player->has_animation(ClipNames::IDLE))
         player->play(ClipNames::IDLE, idle_blend_, idle_speed_);
+}
+
+void SpeciesFighter::loop_win(double blend) {
+    if (!has_clip(ClipNames::WIN)) {
+        base_play_win();
+        return;
+    }
+    anim()->animation(ClipNames::WIN)->set_loop_mode(engine::LoopMode::LINEAR);
+    restart_clip(ClipNames::WIN, blend);
+}
+
+void SpeciesFighter::clip_death(double blend) {
+    if (!has_clip(ClipNames::KO)) {
+        base_play_death();
+        return;
+    }
+    restart_clip(ClipNames::KO, blend);
+}
+
+void SpeciesFighter::add_sway(const std::vector<std::string>& bones) {
+    engine::Skeleton3D* skeleton = RIG::skeleton(model());
+    if (skeleton == nullptr) return;
+    auto sway = std::make_unique<SWAY>();
+    sway->bone_names = bones;
+    skeleton->add_child(std::move(sway));
 }
 
 // ---- attacks ----
@@ -333,6 +388,17 @@ void SpeciesFighter::fly(engine::MeshInstance3D& prop, Vector3 to, double flight
                              *end_rotation, flight);
     }
     tween->callback([moving] { moving->queue_free(); });
+}
+
+engine::MeshInstance3D* SpeciesFighter::shoot(const std::string& name, std::shared_ptr<engine::Mesh> mesh,
+                                              std::shared_ptr<engine::Material> material, Vector3 local_from,
+                                              Vector3 aim, double flight, std::optional<Vector3> end_scale) {
+    engine::MeshInstance3D* shot = add_prop(name, std::move(mesh), std::move(material), local_from);
+    if (shot == nullptr) return nullptr;
+    const Vector3 to = in_parent(aim);
+    point_along(*shot, to);
+    fly(*shot, to, flight, end_scale);
+    return shot;
 }
 
 void SpeciesFighter::point_along(engine::MeshInstance3D& prop, Vector3 to) {

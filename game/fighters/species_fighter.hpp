@@ -56,6 +56,7 @@ protected:
     void apply_row_numbers();
     // Loads, instances and adopts the model; nullptr (with one error line) when it is missing or fails.
     engine::Node3D* load_model();
+    engine::Node3D* load_model_at(const std::string& path);
     void read_sidecar();
     // The row's fit; the lift of the fitted model.
     double fit_model();
@@ -64,6 +65,13 @@ protected:
     // The model's animation player (nullptr, with one error line, when it has none).
     engine::AnimationPlayer* find_player();
     void loop_clips(const std::vector<std::string_view>& names);
+    // These clips loop and every other clip of the player plays once.
+    void loop_only(const std::vector<std::string_view>& names);
+    // Every clip library of the player becomes a deep copy of itself, so that later edits of clips and
+    // loop modes touch this fighter only.
+    void copy_libraries();
+    // Every mesh under the model gets this culling margin.
+    void widen_culling(double margin);
     void listen_for_clip_ends();
     // Plays "idle" at the rate from a random point of it, so that two fighters never idle in step.
     void idle_from_random_point(double rate = 1.0);
@@ -71,14 +79,25 @@ protected:
     void own_fit(double height, double yaw_deg);
     // Every mesh surface with a standard material gets a private copy as its override, which `edit`
     // may change (by the source material's lower-case resource name).
+    // `replace`, when given, may answer another material to take the copy's place.
+    using MaterialSwap =
+        std::function<std::shared_ptr<engine::Material>(const engine::StandardMaterial&, const std::string&)>;
     void own_materials(engine::Node* root, bool vertex_colors,
-                       const std::function<void(engine::StandardMaterial&, const std::string&)>& edit);
+                       const std::function<void(engine::StandardMaterial&, const std::string&)>& edit,
+                       const MaterialSwap& replace = nullptr);
 
     // ---- clips ----
     bool has_clip(std::string_view name) const;
     // Plays the clip from its start at rate 1; false when the player or the clip is missing.
     bool restart_clip(std::string_view name, double blend);
     virtual void on_clip_finished(const std::string& clip);
+    // A victory that loops for as long as the podium lasts without locking the body; the base's hop
+    // without a "win" clip.
+    void loop_win(double blend);
+    // "ko" without locking the body; the base's fall without the clip.
+    void clip_death(double blend);
+    // The model's skeleton gets a secondary sway on these bones (nothing without a skeleton).
+    void add_sway(const std::vector<std::string>& bones);
 
     // ---- attacks ----
     // The clip of a move and its blend.
@@ -116,6 +135,12 @@ protected:
     static void fly(engine::MeshInstance3D& prop, engine::Vector3 to, double flight,
                     std::optional<engine::Vector3> end_scale = std::nullopt,
                     std::optional<engine::Vector3> end_rotation = std::nullopt);
+    // A glowing projectile from a point of the fighter's frame to the world point `aim`, turned to lie
+    // along its flight, freed on arrival; nullptr without a parent.
+    engine::MeshInstance3D* shoot(const std::string& name, std::shared_ptr<engine::Mesh> mesh,
+                                  std::shared_ptr<engine::Material> material, engine::Vector3 local_from,
+                                  engine::Vector3 aim, double flight,
+                                  std::optional<engine::Vector3> end_scale = std::nullopt);
     // Turns a prop so that its +Y (a capsule's long axis) points from its place to `to`.
     static void point_along(engine::MeshInstance3D& prop, engine::Vector3 to);
 

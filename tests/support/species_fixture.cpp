@@ -28,7 +28,7 @@ const std::vector<SpeciesFixtureRow>& rows() {
          {},
          {"Copper"},
          {{"laundry_cycle", 2.0}, {"boo_actually", 2.4}, {"courtesy_call", 2.6}, {"settle", 1.0}}},
-        {"door", {"door", "hand.R"}, {}, {"Wood", "Brass"}, {{"jab", 1.3}, {"hook", 1.3}, {"bolt", 3.5}}},
+        {"door", {"door", "hand.R"}, {}, {"Wood", "Brass"}, {{"jab", 1.3}, {"hook", 1.3}, {"bolt", 4.0}}},
         {"filament",
          {},
          {},
@@ -213,6 +213,18 @@ bool write_species_model(const std::string& folder, std::string_view species_id,
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (!b.write_glb(target.string())) return false;
+
+    // The door throws a boot prop that lies beside its model.
+    if (row.id == "door" && !left_out("door_boot")) {
+        GltfBuilder boot;
+        GltfBuilder::Primitive sole;
+        const float leather[4] = {0.35f, 0.2f, 0.1f, 1.0f};
+        sole.material = boot.add_material("Leather", leather);
+        add_box(sole, Vector3(-0.08f, -0.25f, -0.05f), Vector3(0.08f, 0.0f, 0.25f), 0, false, nullptr);
+        const int node = boot.add_node("Boot");
+        boot.set_mesh(node, boot.add_mesh("BootMesh", {sole}));
+        if (!boot.write_glb((target.parent_path() / "door_boot.glb").string())) return false;
+    }
 
     const bool sidecar = options.sidecar_height || options.sidecar_yaw || options.sidecar_walk_speed ||
                          !options.sidecar_contact.empty() || !options.sidecar_travel.empty();

@@ -106,7 +106,11 @@ TEST(SpeciesWithoutModels, EachLogsOneErrorAndStillAnswersEveryCall) {
         fighter->take_damage(1000);
         EXPECT_EQ(deaths, 1);
         world.step(0.7);
-        EXPECT_NEAR(std::fabs(fighter->rotation().z), engine::PI / 2.0f, 1e-4);
+        // The spirit puppet and the vesper play nothing at their knock-out; the others tip over.
+        if (bodiless == 0.35)
+            EXPECT_LT(std::fabs(fighter->rotation().z), 1.0f);
+        else
+            EXPECT_NEAR(std::fabs(fighter->rotation().z), engine::PI / 2.0f, 1e-4);
         EXPECT_EQ(log.at(engine::LogLevel::ERROR).size(), 1u);
     }
 }
