@@ -162,10 +162,23 @@ bool write_species_model(const std::string& folder, std::string_view species_id,
     const int body = b.add_node("body", root, Vector3(0.0f, 0.45f * h, 0.0f));
     const int head = b.add_node("head", body, Vector3(0.0f, 0.4f * h, 0.0f));
     std::vector<int> joints = {root, body, head};
+    std::vector<std::pair<std::string, std::pair<int, Vector3>>> named = {{"root", {root, Vector3(0.0f)}}};
     for (size_t i = 0; i < row.bones.size(); ++i) {
         if (left_out(row.bones[i])) continue;
         const float side = (i % 2 == 0 ? 0.3f : -0.3f) * h;
-        joints.push_back(b.add_node(row.bones[i], body, Vector3(side, 0.1f * h, 0.05f * h)));
+        const Vector3 rest(side, 0.1f * h, 0.05f * h);
+        joints.push_back(b.add_node(row.bones[i], body, rest));
+        named.push_back({row.bones[i], {joints.back(), rest}});
+    }
+    // The clip-fitted species: bones whose clips carry them forward along the model's forward axis (the
+    // coppershade's x, the traveller's z) to the middle of every clip and back, for the fits to re-key.
+    std::vector<std::pair<int, std::pair<Vector3, Vector3>>> advancing;  // node, rest, forward step
+    for (const auto& [bone, node_rest] : named) {
+        Vector3 step(0.0f);
+        if (row.id == "coppershade" && (bone == "root" || bone == "hat")) step = Vector3(0.6f * h, 0.0f, 0.0f);
+        if (row.id == "traveller" && (bone == "root" || bone == "mallet_shaft" || bone == "mallet_head"))
+            step = Vector3(0.0f, 0.0f, 0.4f * h);
+        if (step != Vector3(0.0f)) advancing.push_back({node_rest.first, {node_rest.second, step}});
     }
 
     // The body: one slice of the height per material, all following "body".
@@ -206,6 +219,21 @@ bool write_species_model(const std::string& folder, std::string_view species_id,
             const float s = std::sin(0.05f), c = std::cos(0.05f);
             b.add_channel(clip, body, "rotation", {0.0f, end / 2.0f, end},
                           {0, 0, 0, 1, s, 0, 0, c, 0, 0, 0, 1});
+            // The walk's step peaks early, so that a reversed walk differs from it, and the traveller's
+            // throw late, so that the mallet still flies forward at the contact; the "gaze" bones turn in
+            // every clip.
+            float peak = 0.5f * end;
+            if (name == "walk") peak = 0.3f * end;
+            if (row.id == "traveller" && name == "bolt") peak = 0.8f * end;
+            for (const auto& [node, rest_step] : advancing) {
+                const Vector3 rest = rest_step.first, far = rest_step.first + rest_step.second;
+                b.add_channel(clip, node, "translation", {0.0f, peak, end},
+                              {rest.x, rest.y, rest.z, far.x, far.y, far.z, rest.x, rest.y, rest.z});
+            }
+            for (const auto& [bone, node_rest] : named)
+                if (bone.rfind("gaze", 0) == 0)
+                    b.add_channel(clip, node_rest.first, "rotation", {0.0f, peak, end},
+                                  {0, 0, 0, 1, 0, s, 0, c, 0, 0, 0, 1});
         }
     }
 
