@@ -1,4 +1,5 @@
-// The posed performers: the Patchpaw's kicks, the contact performance of its High Kick in footwork, its
+// The posed performers: the Purrbot's baked guard and hit pose, its battle pounce, retreat hop and the pose
+// serial that holds back a projectile; the Patchpaw's kicks, the contact performance of its High Kick in footwork, its
 // ranged poses and projectiles and its flourish; the Sproingo's part animations, their lengths and answers,
 // with and without a body.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "engine/scene3d/animation.hpp"
 #include "engine/scene3d/animation_player.hpp"
 #include "game/fighters/monster_patchpaw.hpp"
+#include "game/fighters/monster_purrbot.hpp"
 #include "game/fighters/monster_sproingo.hpp"
 #include "game/species_visuals/battle_performance.hpp"
 #include "tests/game/fighters/performer_support.hpp"
@@ -21,6 +23,102 @@ using fighter_test::move_of;
 using fighter_test::spawn;
 using fighter_test::STEP;
 using vostrel::MonsterPatchpaw;
+using vostrel::MonsterPurrbot;
+
+TEST(Purrbot, TheHitPoseHoldsByReactionOnlyInFootworkWithItsGuard) {
+    struct Case {
+        const char* reaction;
+        bool footwork;
+        double hold;
+    };
+    for (const Case c : {Case{"heavy", true, 0.9}, Case{"launch", true, 0.9}, Case{"stagger", true, 0.58},
+                         Case{"stagger", false, 0.0}}) {
+        SCOPED_TRACE(std::string(c.reaction) + (c.footwork ? " in footwork" : ""));
+        ModelWorld world("purrbot_hit_pose");
+        auto* cat = spawn<MonsterPurrbot>(world, "purrbot", "Player", -2.0f);
+        ASSERT_NE(cat->anim(), nullptr);
+        cat->set_battle_footwork(c.footwork);
+        cat->start_idle(0.12);
+        EXPECT_EQ(cat->has_guard(), c.footwork);
+        cat->take_damage(5.0, std::nullopt, "punch", c.reaction);
+        EXPECT_DOUBLE_EQ(cat->pose_hold(), c.hold);
+        if (c.hold == 0.0) continue;
+        EXPECT_GE(cat->stunned(), c.hold);
+        EXPECT_EQ(cat->anim()->current_animation(), MonsterPurrbot::HIT_PLAY);
+        EXPECT_TRUE(cat->is_busy());
+        world.step(c.hold + 2 * STEP);
+        EXPECT_FALSE(cat->is_busy());
+        EXPECT_EQ(cat->anim()->current_animation(), "idle");
+    }
+    // Without the guard's bones there are no guard clips and no hit pose.
+    ModelWorld world("purrbot_no_guard");
+    fixture::SpeciesModelOptions options;
+    options.without = {"Spine"};
+    auto* cat = spawn<MonsterPurrbot>(world, "purrbot", "Player", -2.0f, options);
+    cat->set_battle_footwork(true);
+    EXPECT_DOUBLE_EQ(cat->battle_hit_pose("heavy"), 0.0);
+    EXPECT_FALSE(cat->has_guard());
+}
+
+TEST(Purrbot, TheRetreatHopAndTheBattlePounceTakeTheirTimeAndAHitSnapsThePoseHome) {
+    struct Case {
+        double duration, length, rise;
+    };
+    for (const Case c : {Case{0.1, 0.2, 0.144}, Case{2.0, 2.0, 0.28}}) {
+        SCOPED_TRACE(c.duration);
+        ModelWorld world("purrbot_hop");
+        auto* cat = spawn<MonsterPurrbot>(world, "purrbot", "Player", -2.0f);
+        cat->set_battle_footwork(true);
+        cat->play_retreat_hop(c.duration);
+        EXPECT_TRUE(cat->is_busy());
+        float top = -1e9f;
+        int free_at = -1;
+        fighter_test::step_watching(world, c.length + 0.2, [&](int step) {
+            top = std::max(top, cat->model()->position().y);
+            if (!cat->is_busy() && free_at < 0) free_at = step;
+        });
+        EXPECT_NEAR(top - cat->lift(), c.rise, 2e-3);
+        EXPECT_NEAR(free_at * STEP, c.length, 2 * STEP);
+    }
+    ModelWorld world("purrbot_pounce");
+    auto* cat = spawn<MonsterPurrbot>(world, "purrbot", "Player", -2.0f);
+    vostrel::Fighter* foe = fighter_test::still_foe(world, 2.0f);
+    cat->set_battle_footwork(true);
+    EXPECT_DOUBLE_EQ(cat->play_attack(move_of(*cat, "hook"), foe), 0.52);
+    int free_at = -1;
+    fighter_test::step_watching(world, 1.0, [&](int step) {
+        if (!cat->is_busy() && free_at < 0) free_at = step;
+    });
+    EXPECT_NEAR(free_at * STEP, 0.84, 2 * STEP);
+    // Again, hit halfway through the pose: the model snaps to its lift, home turn and fitted scale.
+    cat->play_attack(move_of(*cat, "hook"), foe);
+    world.step(0.4);
+    EXPECT_TRUE(cat->battle_pose_running());
+    cat->play_hit();
+    EXPECT_FALSE(cat->battle_pose_running());
+    EXPECT_FALSE(cat->is_busy());
+    EXPECT_NEAR(cat->model()->position().y, cat->lift(), 1e-5);
+    EXPECT_NEAR(cat->model()->scale().x, cat->fitted_scale(), 1e-5);
+    world.step(0.5);
+    EXPECT_LT(glm::length(cat->model()->rotation() - Vector3(0.0f, engine::PI / 2.0f, 0.0f)), 1e-3f);
+}
+
+TEST(Purrbot, AHitBeforeTheYarnTossReleaseThrowsNothing) {
+    for (const bool hit : {false, true}) {
+        SCOPED_TRACE(hit);
+        ModelWorld world("purrbot_yarn");
+        auto* cat = spawn<MonsterPurrbot>(world, "purrbot", "Player", -2.0f);
+        vostrel::Fighter* foe = fighter_test::still_foe(world, 2.0f);
+        EXPECT_NEAR(cat->play_attack(move_of(*cat, "bolt"), foe), 0.38 + 0.42, 1e-9);
+        world.step(0.25);
+        if (hit) cat->take_damage(5.0);
+        bool seen = false;
+        fighter_test::step_watching(world, 1.0, [&](int) {
+            seen = seen || fighter_test::arena_prop(world, "YarnBall") != nullptr;
+        });
+        EXPECT_EQ(seen, !hit);
+    }
+}
 using vostrel::MonsterSproingo;
 
 // A battle that a baked performance can stand in.
