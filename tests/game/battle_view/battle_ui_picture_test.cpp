@@ -25,6 +25,7 @@
 #include "game/career/game_state.hpp"
 #include "game/kit/battle_style.hpp"
 #include "game/kit/style_sheet.hpp"
+#include "game/kit/ui_hex.hpp"
 #include "tests/support/battle_stand_ins.hpp"
 #include "tests/support/picture_test.hpp"
 
@@ -164,9 +165,9 @@ TEST_F(HudPictures, TheFrame) {
     EXPECT_EQ(cards[1].state, "selected_ready");
     EXPECT_EQ(cards[2].state, "in_range");
     EXPECT_EQ(cards[3].state, "disabled");
-    const Color gold_edge = at(image, selected.center().x, selected.position.y + 1.0f);
+    const Color gold_edge = at(image, selected.center().x, selected.position.y + 0.5f);
     EXPECT_LT(distance(gold_edge, vostrel::GOLD), 0.35f);
-    const Color faint_edge = at(image, in_range.center().x, in_range.position.y + 1.0f);
+    const Color faint_edge = at(image, in_range.center().x, in_range.position.y + 0.5f);
     EXPECT_GT(faint_edge.r, faint_edge.b);
     EXPECT_GT(distance(faint_edge, vostrel::GOLD), distance(gold_edge, vostrel::GOLD));
     const Color dim = at(image, disabled.position.x + 9, disabled.end().y - 6);
@@ -239,7 +240,9 @@ TEST_P(HudPhones, EverythingLiesOnTheScreen) {
     setup();
     run(0.2);
     picture(engine::strf("phone_%dx%d.png", c.width, c.height));
-    if (c.scale > 0.0) EXPECT_NEAR(hud_->scale(), c.scale, 1e-4);
+    if (c.scale > 0.0) {
+        EXPECT_NEAR(hud_->scale(), c.scale, 1e-4);
+    }
     const Rect2 screen(0, 0, static_cast<float>(c.width), static_cast<float>(c.height));
     const auto inside = [&screen](const engine::Control* control, const char* what) {
         const Rect2 r = control->global_rect();
