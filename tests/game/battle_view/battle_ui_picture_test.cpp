@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -271,6 +272,261 @@ TEST_P(HudPhones, EverythingLiesOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPhones,
                          ::testing::Values(PhoneCase{1080, 1920, 1080.0 / 1040.0}, PhoneCase{720, 1280, -1.0}));
+
+// ---- the overlays ----
+
+// A control of the HUD by name, searched below the Root.
+const engine::Control* named(const BattleUi* hud, const std::string& name, const engine::Node* under = nullptr) {
+    const engine::Node* from = under != nullptr ? under : hud->root();
+    return dynamic_cast<const engine::Control*>(from->find_child(name));
+}
+
+// Whether some pixel of the control's rectangle is within `tolerance` of the colour.
+bool shows(const engine::Image& image, const engine::Control* control, Color color, float tolerance) {
+    if (control == nullptr) return false;
+    return any_in(image, control->global_rect(), [&](Color c) { return distance(c, color) < tolerance; });
+}
+
+// A solid square PNG at `path` inside the fixture's assets folder.
+void write_fixture_png(const std::filesystem::path& folder, const std::string& path, Color color) {
+    std::filesystem::create_directories((folder / path).parent_path());
+    engine::Image image(32, 32, engine::ImageFormat::RGBA8);
+    image.fill(color);
+    ASSERT_TRUE(image.save_png((folder / path).string()));
+}
+
+constexpr Color FIXTURE_FACE{0.1f, 0.85f, 0.9f, 1.0f};
+
+TEST_F(HudPictures, TheTaleOfTheTape) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    local_->set_max_hp(400);
+    remote_->set_guard_scale(1.05);
+    setup();
+    hud_->show_vs(local_, remote_, "Warm-up Match", "EXHIBITION  ·  1-ON-1");
+    run(0.4);
+    const engine::Image image = picture("tape.png");
+    const engine::Control* tape = hud_->vs_card();
+    ASSERT_NE(tape, nullptr);
+    std::vector<std::string> texts;
+    const std::function<void(const engine::Node&)> collect = [&](const engine::Node& node) {
+        if (const auto* label = dynamic_cast<const engine::Label*>(&node)) texts.push_back(label->text());
+        for (const engine::Node* child : node.children()) collect(*child);
+    };
+    collect(*tape);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "WARM-UP MATCH   ·   EXHIBITION  ·  1-ON-1"), texts.end());
+
+    // Gold on the left portrait's border, crimson on the right one's.
+    const Rect2 first = named(hud_, "FirstPortrait", tape)->global_rect();
+    const Rect2 second = named(hud_, "SecondPortrait", tape)->global_rect();
+    const Color gold = at(image, first.position.x + 0.5f, first.center().y);
+    const Color crimson = at(image, second.end().x - 0.5f, second.center().y);
+    EXPECT_GT(gold.g - gold.b, 0.1f);
+    EXPECT_LT(gold.r - gold.g, 0.2f);
+    EXPECT_GT(crimson.r - crimson.g, 0.25f);
+
+    // LIF of 400 HP fills the first bar to its outer (left) end in the life colour; guard 1.05 leaves the
+    // second fighter's DEF a stub of 0.06 by the label.
+    const auto bar_of = [&](const char* row, int index) {
+        const engine::Node* r = tape->find_child(row);
+        int seen = 0;
+        for (const engine::Node* child : r->children())
+            if (const auto* bar = dynamic_cast<const engine::ProgressBar*>(child))
+                if (seen++ == index) return bar->global_rect();
+        return Rect2();
+    };
+    const Rect2 life = bar_of("LIF", 0);
+    ASSERT_GT(life.size.x, 250.0f);
+    EXPECT_LT(distance(at(image, life.position.x + 2.5f, life.center().y), engine::hex_color("e6d86a")), 0.3f);
+    const Rect2 guard = bar_of("DEF", 1);
+    ASSERT_GT(guard.size.x, 250.0f);
+    EXPECT_LT(distance(at(image, guard.position.x + 0.03f * guard.size.x, guard.center().y), engine::hex_color("899fff")),
+              0.3f);
+    EXPECT_GT(distance(at(image, guard.position.x + 0.2f * guard.size.x, guard.center().y), engine::hex_color("899fff")),
+              0.6f);
+}
+
+TEST_F(HudPictures, TheLifeCompareGildsOnlyTheLeader) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    setup();
+    engine::Task task = hud_->show_life_compare("Bramble", 0.5, "Cinder", 0.51);
+    run(0.4);
+    const engine::Image image = picture("life_compare.png");
+    const engine::Control* overlay = hud_->cup_overlay_layer();
+    ASSERT_NE(overlay, nullptr);
+    const engine::Control* trailer = named(hud_, "Trailer", overlay);
+    const engine::Control* leader = named(hud_, "Leader", overlay);
+    ASSERT_NE(trailer, nullptr);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_TRUE(shows(image, named(hud_, "Percent", leader), vostrel::GOLD, 0.2f));
+    EXPECT_FALSE(shows(image, named(hud_, "Percent", trailer), vostrel::GOLD, 0.2f));
+    EXPECT_TRUE(task.is_running());
+}
+
+TEST_F(HudPictures, TheResultLineAndPlate) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    setup();
+    battle_->battle_ended.emit("BRAMBLE WINS");
+    engine::Task task = hud_->show_result_plate("VICTORY", {"+120 G", "Rank wins 3"}, 2.8);
+    run(0.5);
+    EXPECT_TRUE(task.is_running());
+    const engine::Image image = picture("result.png");
+    EXPECT_TRUE(shows(image, hud_->result_label(), vostrel::GOLD, 0.15f));
+    const engine::Control* plate = named(hud_, "ResultPlate");
+    ASSERT_NE(plate, nullptr);
+    const engine::Control* rows = named(hud_, "PlateRows", plate);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->child_count(), 5u);
+    EXPECT_TRUE(shows(image, dynamic_cast<const engine::Control*>(rows->child(1)), vostrel::GOLD, 0.15f));  // VICTORY
+    EXPECT_TRUE(shows(image, dynamic_cast<const engine::Control*>(rows->child(3)), vostrel::IVORY, 0.15f));
+    // The plate stands under the result line.
+    EXPECT_GT(rows->global_rect().position.y, hud_->result_label()->global_rect().end().y);
+}
+
+TEST_F(HudPictures, TheEventBannerAndFight) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    setup();
+    hud_->set_hud_visible(false);
+    hud_->show_event_banner("STONE COLISEUM", "Warm-up Match", "EXHIBITION  ·  1-ON-1", 1.95);
+    run(0.4);
+    engine::Image image = picture("event_banner.png");
+    const engine::Control* accent = named(hud_, "Accent");
+    ASSERT_NE(accent, nullptr);
+    EXPECT_LT(distance(at(image, accent->global_rect().center().x, accent->global_rect().center().y), vostrel::GOLD), 0.1f);
+    EXPECT_LT(luma(at(image, 640, 718)) + 0.1f, luma(at(image, 640, 720 - 178)));
+    // The thin italic hint: ink well above the shade behind it.
+    EXPECT_TRUE(any_in(image, named(hud_, "Hint")->global_rect(), [](Color c) { return luma(c) > 0.45f; }));
+
+    hud_->hide_event_banner();
+    hud_->set_hud_visible(true);
+    hud_->announce("FIGHT!", vostrel::GOLD, 0.65);
+    run(0.3);
+    image = picture("fight.png");
+    EXPECT_TRUE(shows(image, hud_->announce_label(), vostrel::GOLD, 0.1f));
+    EXPECT_TRUE(shows(image, hud_->announce_label(), Color{0.03f, 0.03f, 0.04f, 1}, 0.1f));  // its dark outline
+}
+
+TEST_F(HudPictures, TheAnnouncerCardWithAndWithoutAPortrait) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    const std::filesystem::path assets = fixture_ / "with_face";
+    write_fixture_png(assets, "portraits/rollo.png", FIXTURE_FACE);
+    env_.set("VOSTREL_ASSETS", assets.string());
+    setup();
+    hud_->announcer_call("Bramble opens the bout with a roar!", 2.0, true);
+    run(0.4);
+    engine::Image image = picture("announcer.png");
+    const engine::Control* card = hud_->booth();
+    ASSERT_NE(card, nullptr);
+    EXPECT_NEAR(card->global_rect().position.y, 720.0f - 254.0f, 0.5f);
+    const engine::Control* face = named(hud_, "AnnouncerPortrait", card);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NEAR(face->global_rect().size.x, 54.0f, 0.01f);
+    EXPECT_LT(distance(at(image, face->global_rect().center().x, face->global_rect().center().y), FIXTURE_FACE), 0.05f);
+
+    // A HUD of another scene without the file: the byline and the text only.
+    app_.reset();
+    env_.set("VOSTREL_ASSETS", (fixture_ / "no_face").string());
+    ASSERT_TRUE(open(1280, 720));
+    setup();
+    hud_->announcer_call("Bramble opens the bout with a roar!", 2.0, true);
+    run(0.4);
+    image = picture("announcer_no_portrait.png");
+    ASSERT_NE(hud_->booth(), nullptr);
+    EXPECT_EQ(named(hud_, "AnnouncerPortrait", hud_->booth()), nullptr);
+    EXPECT_TRUE(shows(image, hud_->booth(), vostrel::IVORY, 0.15f));
+}
+
+engine::Array cup_entrants() {
+    return {engine::Dictionary{{"name", "Bramble"}, {"species", "vesper"}},
+            engine::Dictionary{{"name", "Cinder"}, {"species", "postlurk"}},
+            engine::Dictionary{{"name", "Pip"}, {"species", "traveller"}},
+            engine::Dictionary{{"name", "Mossy"}, {"species", ""}}};
+}
+
+TEST_F(HudPictures, TheStandingsAfterTheSecondRound) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    setup();
+    const engine::Dictionary marks{{"0-1", 0}, {"2-3", 2}, {"0-2", 0}, {"1-3", 3}};
+    hud_->show_standings(cup_entrants(), marks, 2);
+    run(0.4);
+    const engine::Image image = picture("standings.png");
+    const engine::Control* overlay = hud_->cup_overlay_layer();
+    ASSERT_NE(overlay, nullptr);
+    const auto cell = [&](int entrant, const char* name) {
+        return named(hud_, name, overlay->find_child(engine::strf("Entrant%d", entrant)));
+    };
+    EXPECT_TRUE(shows(image, cell(0, "R1"), vostrel::SAGE, 0.12f));
+    EXPECT_TRUE(shows(image, cell(1, "R1"), vostrel::CRIMSON, 0.12f));
+    EXPECT_FALSE(shows(image, cell(0, "R3"), vostrel::SAGE, 0.3f));
+    EXPECT_TRUE(shows(image, cell(0, "EntrantName"), vostrel::GOLD, 0.12f));
+    EXPECT_FALSE(shows(image, cell(1, "EntrantName"), vostrel::GOLD, 0.2f));
+    const auto* button = dynamic_cast<const engine::Button*>(overlay->find_child("Continue"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Enter Round 3");
+}
+
+TEST_F(HudPictures, TheCupResults) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    vostrel::GameState career;
+    career.cup = engine::Dictionary{
+        {"card", engine::Dictionary{{"name", "Lantern Cup"}, {"prize", 500}, {"kind", "official"}}}, {"round", 3}};
+    career.rank = 0;
+    setup(&career);
+    // The champion: the left half undimmed for the podium, the panel at the right, the yellow swatch.
+    hud_->show_cup_result(3, 0, 1, "Lantern Cup");
+    run(0.4);
+    engine::Image image = picture("cup_champion.png");
+    const engine::Control* overlay = hud_->cup_overlay_layer();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_LT(distance(at(image, 200, 360), BACKDROP), 0.02f);
+    const engine::Control* panel = named(hud_, "CupPanel", overlay);
+    EXPECT_NEAR(panel->global_rect().end().x, 1280.0f - 44.0f, 0.5f);
+    const engine::Control* swatch = named(hud_, "Swatch", overlay);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_LT(distance(at(image, swatch->global_rect().center().x, swatch->global_rect().center().y),
+                       engine::hex_color("ebc954")), 0.03f);
+    const auto* promoted = dynamic_cast<const engine::Label*>(overlay->find_child("Promoted"));
+    ASSERT_NE(promoted, nullptr);
+    EXPECT_EQ(promoted->text(), "Promoted to Yellow Belt");
+    EXPECT_TRUE(shows(image, promoted, vostrel::GOLD, 0.15f));
+
+    // Fourth place: dimmed, centred, the sentence of no purse.
+    hud_->show_cup_result(0, 3, 4, "Lantern Cup");
+    run(0.4);
+    image = picture("cup_fourth.png");
+    overlay = hud_->cup_overlay_layer();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_LT(luma(at(image, 200, 360)) + 0.15f, luma(BACKDROP));
+    panel = named(hud_, "CupPanel", overlay);
+    EXPECT_NEAR(panel->global_rect().center().x, 640.0f, 1.0f);
+    const engine::Control* none = named(hud_, "NoPurse", overlay);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(any_in(image, none->global_rect(), [](Color c) { return luma(c) > 0.55f && c.b > 0.5f; }));
+}
+
+TEST_F(HudPictures, ACriticalDamageReadout) {
+    if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    auto camera = std::make_unique<engine::Camera3D>("Camera");
+    engine::Camera3D* cam = battle_->add_child(std::move(camera));
+    cam->look_at_from_position({0, 1.5f, 7}, {0, 1.2f, 0});
+    cam->make_current();
+    setup();
+    hud_->add_damage_readout(*remote_, 48, 6, true);
+    vostrel::DamageReadout* card = nullptr;
+    for (engine::Node* child : hud_->children())
+        if (auto* r = dynamic_cast<vostrel::DamageReadout*>(child)) card = r;
+    ASSERT_NE(card, nullptr);
+    run(0.28);
+    const engine::Image image = picture("damage_critical.png");
+    ASSERT_NE(card->halo(), nullptr);
+    EXPECT_EQ(card->number()->text(), "48");
+    ASSERT_NE(card->guts_line(), nullptr);
+    EXPECT_EQ(card->guts_line()->text(), "Guts -6");
+    // The ivory number inside a red halo.
+    const Rect2 number = card->number()->global_rect();
+    EXPECT_TRUE(any_in(image, number, [](Color c) { return distance(c, vostrel::DamageReadout::READOUT_IVORY) < 0.12f; }));
+    EXPECT_TRUE(any_in(image, number, [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.2f; }));
+    EXPECT_TRUE(shows(image, card->guts_line(), vostrel::DamageReadout::READOUT_IVORY, 0.12f));
+}
 
 }  // namespace
 }  // namespace hud_test
