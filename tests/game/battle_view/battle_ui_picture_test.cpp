@@ -299,6 +299,10 @@ constexpr Color FIXTURE_FACE{0.1f, 0.85f, 0.9f, 1.0f};
 
 TEST_F(HudPictures, TheTaleOfTheTape) {
     if (!open(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context here";
+    const std::filesystem::path assets = fixture_ / "with_card_portrait";
+    write_fixture_png(assets, "cards/portraits/vesper.png", FIXTURE_FACE);
+    env_.set("VOSTREL_ASSETS", assets.string());
+    local_->set_meta("species_id", "vesper");
     local_->set_max_hp(400);
     remote_->set_guard_scale(1.05);
     setup();
@@ -323,6 +327,11 @@ TEST_F(HudPictures, TheTaleOfTheTape) {
     EXPECT_GT(gold.g - gold.b, 0.1f);
     EXPECT_LT(gold.r - gold.g, 0.2f);
     EXPECT_GT(crimson.r - crimson.g, 0.25f);
+    // The first fighter's species portrait covers its frame; the second, without a species, shows "M".
+    EXPECT_LT(distance(at(image, first.center().x, first.center().y), FIXTURE_FACE), 0.05f);
+    EXPECT_NE(tape->find_child("SecondPortrait")->find_child("Initial"), nullptr);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "RIVAL"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "VESPER"), texts.end());
 
     // LIF of 400 HP fills the first bar to its outer (left) end in the life colour; guard 1.05 leaves the
     // second fighter's DEF a stub of 0.06 by the label.
