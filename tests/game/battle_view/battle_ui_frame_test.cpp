@@ -137,6 +137,30 @@ TEST(BattleHudFrame, AMaximumOfZeroReadsAsAnEmptyBar) {
     EXPECT_DOUBLE_EQ(world.hud->side(true).guts_bar->ratio(), 0.0);
 }
 
+TEST(BattleHudFrame, AFighterFreedMidBoutFreezesItsSide) {
+    HudWorld world;
+    world.battle->intent = 1;
+    world.setup();
+    world.step(0.2);
+    world.remote->take_to(120);  // a drain under way when the fighter goes
+    world.step(0.5);
+    world.remote->queue_free();
+    world.frame();
+    ASSERT_EQ(world.battle->enemy(), nullptr);
+    const std::string remote_state = world.hud->side(false).cards[1].state;
+    const std::string remote_name = world.hud->side(false).name->text();
+    world.battle->attacker = world.local;  // its seat may still be read; the freed one is never touched
+    world.battle->attack_index = 0;
+    world.step(1.0);
+    EXPECT_EQ(world.hud->side(false).cards[1].state, remote_state);
+    EXPECT_EQ(world.hud->side(false).name->text(), remote_name);
+    // The local side and the frame go on.
+    world.battle->clock = 33.2;
+    world.frame();
+    EXPECT_EQ(world.hud->clock_label()->text(), "34");
+    EXPECT_EQ(world.hud->side(true).cards[0].state, "executing");
+}
+
 TEST(BattleHudFrame, PollingCountsTheClockDownAndCallsTimeUpOnce) {
     HudWorld world;
     world.setup();
