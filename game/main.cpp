@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/web_page.hpp"
 #include "game/battle/battle_scene.hpp"
+#include "game/battle_view/battle_ui.hpp"
 #include "game/career/game_state.hpp"
 #include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
@@ -25,7 +26,9 @@ namespace {
 void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader,
                      vostrel::Transition& transition) {
     vostrel::register_discgolf(registry, state, &loader);
-    vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition});
+    vostrel::BattleViewFactories battle_views;
+    battle_views.hud = [] { return std::make_unique<vostrel::BattleUi>(); };
+    vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
     vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
 }
 
