@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/scene3d/viewport.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/label.hpp"
@@ -50,6 +51,24 @@ TEST(BattleHudFrame, MarginsComeFromTheMeasuredBarAndConsole) {
     const vostrel::FrameMargins hidden = world.hud->frame_margins();
     EXPECT_DOUBLE_EQ(hidden.top, 0.1);
     EXPECT_DOUBLE_EQ(hidden.bottom, 0.16);
+}
+
+TEST(BattleHudFrame, AResizedViewLaysTheHudOutAgain) {
+    HudWorld world;
+    auto view = std::make_unique<engine::Viewport>("Main");
+    view->set_main(true);
+    view->set_size(1280, 720);
+    engine::Viewport* main = world.tree.root()->add_child(std::move(view));
+    world.setup();
+    EXPECT_DOUBLE_EQ(world.hud->scale(), 1.0);
+    main->set_size(1620, 1080);
+    world.gui.set_viewport_size({1620, 1080});
+    world.frame();
+    EXPECT_NEAR(world.hud->scale(), 1.2247, 1e-4);
+    EXPECT_NEAR(world.hud->root()->size().x, 1620.0 / std::sqrt(1.5), 0.01);
+    EXPECT_NEAR(world.hud->root()->size().y, 1080.0 / std::sqrt(1.5), 0.01);
+    // The console stands 172 design units above the bottom edge, in window pixels scaled.
+    EXPECT_NEAR(world.hud->console()->global_rect().position.y, 1080.0 - 172.0 * std::sqrt(1.5), 0.5);
 }
 
 TEST(BattleHudFrame, HpColourAndFigure) {
