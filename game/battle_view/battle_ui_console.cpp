@@ -284,7 +284,6 @@ std::unique_ptr<engine::Button> BattleUi::range_button(const std::string& text, 
     button->button_down.connect(this, [this, source, direction] { battle_->hold_walk(source, direction, true); });
     button->button_up.connect(this, [this, source, direction] { battle_->hold_walk(source, direction, false); });
     button->mouse_exited.connect(this, [this, source, direction] { battle_->hold_walk(source, direction, false); });
-    button->set_meta("direction", direction);
     return button;
 }
 
