@@ -6,6 +6,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "game/battle_view/battle_console_skin.hpp"
+#include "game/battle_view/battle_font.hpp"
 #include "game/battle_view/ui_range_gauge.hpp"
 #include "game/kit/move_icon.hpp"
 #include "tests/game/battle_view/hud_fixture.hpp"
@@ -280,6 +281,12 @@ TEST(BattleHudConsole, ControlsCallTheBattleOnlyWhenFree) {
     EXPECT_EQ(world.battle->pushes, 1);
     EXPECT_EQ(world.hud->walk_button(1)->tooltip_text, "Hold A / Left or this button to step back");
     EXPECT_EQ(world.hud->walk_button(-1)->tooltip_text, "Hold D / Right or this button to close in");
+    // The console's serif and sizes, not the style sheet's pixel font and its minimum.
+    for (const engine::Button* button : {world.hud->walk_button(1), world.hud->walk_button(-1), world.hud->push_button()}) {
+        EXPECT_EQ(button->font, vostrel::BattleFont::serif_medium());
+        EXPECT_EQ(button->font_size, button == world.hud->push_button() ? 15 : 16);
+        EXPECT_GE(button->size().y, 30.0f);
+    }
 }
 
 TEST(BattleHudConsole, ADenyFlashTintsTheConsoleAndReturns) {
