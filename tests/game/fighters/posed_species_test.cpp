@@ -263,3 +263,20 @@ TEST(Sproingo, ItFindsItsBodyAndSpringsAndEachMoveTakesItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Sproingo, ALearnedRangeTwoTechniqueTakesOverTheBounceNotTheSpringKick) {
+    ModelWorld world("sproingo_learned");
+    auto* sproingo = spawn<MonsterSproingo>(world, "sproingo", "Player", 0.0f);
+    sproingo->apply_profile(engine::Dictionary{
+        {"learned", engine::Dictionary{{2, engine::Dictionary{{"name", "Sky Hop"}, {"cost", 9.0}}},
+                                       {4, engine::Dictionary{{"name", "Far Call"}}}}}});
+    EXPECT_EQ(move_of(*sproingo, "bounce").get("name").to_string(), "Sky Hop");
+    EXPECT_DOUBLE_EQ(move_of(*sproingo, "bounce").get("cost").to_real(), 9.0);
+    EXPECT_EQ(move_of(*sproingo, "kick").get("name").to_string(), "Spring Kick");
+    for (const vostrel::MoveRecord& move : sproingo->moves())
+        EXPECT_NE(move.get("name").to_string(), "Far Call");
+}
+
+}  // namespace
