@@ -114,7 +114,7 @@ void Battle::begin_match() {
 
 void Battle::enter_tree() {
     // The venue class was chosen by the scene builder; this records which one the battle stands in.
-    if (pvp_) {
+    if (pvp_ || options_.online) {
         arena_id = "stone";
         return;
     }

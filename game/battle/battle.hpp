@@ -73,6 +73,8 @@ struct BattleOptions {
     std::optional<uint64_t> seed;
     // A source to draw the battle's dice from instead of the battle's own generator (tests).
     engine::RandomSource* dice = nullptr;
+    // Built for an online match: the venue is the stone coliseum even before configure is called.
+    bool online = false;
 };
 
 class Battle : public engine::Node3D,

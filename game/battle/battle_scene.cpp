@@ -91,13 +91,14 @@ std::string choose_arena(const GameState& state, bool online) {
 
 std::unique_ptr<Battle> build_battle_scene(BattleServices services, const BattleViewFactories& views,
                                            BattleOptions options, bool referee) {
+    if (referee || (views.online_match && views.online_match())) options.online = true;
     auto battle = std::make_unique<Battle>(services, options);
     const bool stand_ins = referee;
     std::unique_ptr<engine::Node> hud = !stand_ins && views.hud ? views.hud() : nullptr;
     if (hud == nullptr) hud = std::make_unique<NullBattleHud>();
     hud->set_name("UI");
     battle->add_child(std::move(hud));
-    const std::string arena = choose_arena(services.state, referee);
+    const std::string arena = choose_arena(services.state, options.online);
     std::unique_ptr<engine::Node3D> venue;
     if (!stand_ins) {
         if (arena == "blackbox" && views.blackbox_venue) venue = views.blackbox_venue();

@@ -28,6 +28,9 @@ struct BattleViewFactories {
     std::function<std::unique_ptr<engine::Node3D>()> camera;
     std::function<std::unique_ptr<engine::Node3D>()> stone_venue;
     std::function<std::unique_ptr<engine::Node3D>()> blackbox_venue;
+    // Whether an online match is on when the scene is built (online play answers it): the battle then
+    // stands in the stone coliseum whatever the card or VOSTREL_ARENA says. Empty: offline.
+    std::function<bool()> online_match;
 };
 
 // The venue a battle of this career stands in: the card's "arena", or VOSTREL_ARENA when it names one of the

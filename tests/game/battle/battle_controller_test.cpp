@@ -13,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/platform/window.hpp"
 #include "game/battle/battle_choreography.hpp"
+#include "game/battle/battle_scene.hpp"
 #include "tests/support/battle_fixture.hpp"
 #include "tests/support/scripted_rng.hpp"
 
@@ -450,6 +451,34 @@ TEST(BattleEffects, EveryEffectFreesItselfAndTheReadoutShowsAtLeastOne) {
     hud.reset();
     world.step(0.5);
     EXPECT_EQ(world.log.count("show_damage_readout"), 1);
+}
+
+TEST(BattleVenue, AnOnlineMatchAlwaysStandsInTheStoneColiseum) {
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online);
+        BattleWorld world;
+        world.env.set("VOSTREL_ENEMY", "haunt");
+        world.env.set("VOSTREL_ARENA", "blackbox");
+        world.career.pending_battle = engine::Dictionary{{"arena", "blackbox"}};
+        vostrel::BattleViewFactories views;
+        const auto venue_of = [](const char* kind) {
+            return [kind]() -> std::unique_ptr<engine::Node3D> {
+                auto made = std::make_unique<vostrel::NullBattleVenue>();
+                made->set_meta("kind", kind);
+                return made;
+            };
+        };
+        views.stone_venue = venue_of("stone");
+        views.blackbox_venue = venue_of("blackbox");
+        views.online_match = [online] { return online; };
+        std::unique_ptr<Battle> made = vostrel::build_battle_scene(vostrel::BattleServices{world.career, nullptr}, views);
+        Battle* battle = made.get();
+        world.battle = battle;
+        world.tree.root()->add_child(std::move(made));
+        const std::string want = online ? "stone" : "blackbox";
+        EXPECT_EQ(battle->arena_id, want);
+        EXPECT_EQ(battle->find_child("Arena", engine::NameMatch::EXACT, false)->meta("kind").to_string(), want);
+    }
 }
 
 TEST(BattleLifetime, NothingOfTheBattleOutlivesIt) {
