@@ -1,5 +1,6 @@
 // Vostrel: the game, the player-host, the match server and the developer tools, chosen by environment
 // and command line.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,11 +54,19 @@ std::string first_scene() {
     return named.empty() ? std::string(vostrel::SCENE_RANCH) : named;
 }
 
+// On the page there is no environment: "profile=1" in the address's query prints the boot marks and the
+// ranch's build laps to the console, as VOSTREL_PROFILE does on the desktop.
+void profile_from_page() {
+    if (engine::has_web_page() && !query_value(engine::page_query_string(), "profile").empty())
+        setenv("VOSTREL_PROFILE", "1", 1);
+}
+
 }  // namespace
 
 int main() {
     // First of all: a stop during the slow start-up is then clean, and a full disk fails a write, not us.
     engine::install_signal_handlers();
+    profile_from_page();
     // Static: on the page the frames outlive main's stack.
     static engine::Application app;
     if (!app.start()) {

@@ -1,0 +1,130 @@
+// The ranch as the game page's first scene: serves web_build/ on 127.0.0.1, opens game.html with no scene
+// named (so the ranch opens first) and "profile=1" (so the page logs its boot marks), waits for the ranch's
+// "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel at the top and a green
+// meadow pixel low in the picture, that no GL error was reported, and saves web_ranch.png.
+//
+// Usage: node ranch_test.mjs SOURCE_DIR OUTPUT_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launchChromium, serve } from './web_page.mjs';
+
+const [sourceDir, outputDir] = process.argv.slice(2);
+const webRoot = path.join(sourceDir, 'web_build');
+
+const VIEW = { width: 960, height: 540 };
+const FRAME_TIMEOUT_MS = 180000;
+const GL_ERROR = /GL_INVALID|WebGL:/;
+const failures = [];
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// 8-bit RGB or RGBA PNG, not interlaced, as Chromium's screenshots are.
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, colorType = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      colorType = body[9];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = colorType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = value & 0xff;
+    }
+  }
+  return {
+    width,
+    height,
+    at(x, y) {
+      const i = (Math.round(y) * width + Math.round(x)) * channels;
+      return [pixels[i], pixels[i + 1], pixels[i + 2]];
+    },
+  };
+}
+
+const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function main() {
+  fs.mkdirSync(outputDir, { recursive: true });
+  const server = await serve(path.resolve(webRoot));
+  const url = `http://127.0.0.1:${server.address().port}/game.html?profile=1`;
+  const browser = await launchChromium(sourceDir, { viewport: VIEW });
+  const log = [];
+  const glErrors = [];
+  let frameMark = null;
+  let readyMark = null;
+  try {
+    const page = browser.context.pages()[0] || await browser.context.newPage();
+    page.on('console', (message) => {
+      const text = message.text();
+      log.push(`[console] ${text}`);
+      if (GL_ERROR.test(text)) glErrors.push(text);
+      if (text.startsWith('[boot] ranch_frame')) frameMark = text;
+      if (text.startsWith('[boot] ranch_ready')) readyMark = text;
+    });
+    page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
+    const started = Date.now();
+    await page.goto(url);
+    while (frameMark === null && Date.now() - started < FRAME_TIMEOUT_MS) await sleep(250);
+    check(readyMark !== null, `the ranch starts (${readyMark || 'no ranch_ready mark'})`);
+    check(frameMark !== null, `the ranch draws its first frame (${frameMark || 'no ranch_frame mark'})`);
+    const ms = frameMark ? Number((frameMark.match(/(\d+) ms/) || [])[1]) : NaN;
+    console.log(`[web] ranch_frame ${ms} ms after the start of the program (${Date.now() - started} ms after the load)`);
+    // A few frames on, then the picture.
+    await sleep(2000);
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(outputDir, 'web_ranch.png'), png);
+    const image = decodePng(png);
+    const sky = image.at(VIEW.width / 2, 4);
+    check(sky[2] > sky[0] + 10, `the sky at the top is blue (${hex(sky)})`);
+    // Low on the right: the meadow beyond the path to the yard.
+    const meadow = image.at(VIEW.width * 0.86, VIEW.height * 0.9);
+    check(meadow[1] > meadow[0] && meadow[1] > meadow[2], `the meadow low in the picture is green (${hex(meadow)})`);
+    check(glErrors.length === 0, `no GL error (${glErrors.slice(0, 3).join(' | ')})`);
+  } catch (error) {
+    check(false, `the page runs (${error.message})`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length > 0) {
+    console.log(log.slice(-60).join('\n'));
+    console.log(`[web] ${failures.length} ranch check(s) failed`);
+    process.exit(1);
+  }
+  console.log('[web] the ranch opens as the page\'s first scene');
+}
+
+main();
