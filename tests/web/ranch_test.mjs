@@ -1,7 +1,8 @@
 // The ranch as the game page's first scene: serves web_build/ on 127.0.0.1, opens game.html with no scene
 // named (so the ranch opens first) and "profile=1" (so the page logs its boot marks), waits for the ranch's
 // "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel at the top and a green
-// meadow pixel low in the picture, that no GL error was reported, and saves web_ranch.png.
+// meadow pixel low in the picture, that the ground found its shader and image and no GL error was reported,
+// and saves web_ranch.png.
 //
 // Usage: node ranch_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
@@ -85,6 +86,7 @@ async function main() {
   const glErrors = [];
   let frameMark = null;
   let readyMark = null;
+  const missing = [];
   try {
     const page = browser.context.pages()[0] || await browser.context.newPage();
     page.on('console', (message) => {
@@ -93,6 +95,7 @@ async function main() {
       if (GL_ERROR.test(text)) glErrors.push(text);
       if (text.startsWith('[boot] ranch_frame')) frameMark = text;
       if (text.startsWith('[boot] ranch_ready')) readyMark = text;
+      if (text.startsWith('[ranch] could not load')) missing.push(text);
     });
     page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
     const started = Date.now();
@@ -112,6 +115,8 @@ async function main() {
     // Low on the right: the meadow beyond the path to the yard.
     const meadow = image.at(VIEW.width * 0.86, VIEW.height * 0.9);
     check(meadow[1] > meadow[0] && meadow[1] > meadow[2], `the meadow low in the picture is green (${hex(meadow)})`);
+    // The ground's shader and painted meadow are on the page: no fallback.
+    check(missing.length === 0, `the ground has its shader and image (${missing.slice(0, 2).join(' | ')})`);
     check(glErrors.length === 0, `no GL error (${glErrors.slice(0, 3).join(' | ')})`);
   } catch (error) {
     check(false, `the page runs (${error.message})`);
