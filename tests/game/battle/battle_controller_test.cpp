@@ -481,6 +481,73 @@ TEST(BattleVenue, AnOnlineMatchAlwaysStandsInTheStoneColiseum) {
     }
 }
 
+TEST(FloorRibbon, HiddenDuringExchangesNarrowestUpCloseAndColouredByTheSelectedMove) {
+    BattleWorld world;
+    engine::ScriptedRng dice{100};
+    world.options.dice = &dice;
+    Battle* battle = quick_fight(world, {move("zap", 3, 10, 30, 80), move("big", 3, 90, 30, 80), move("far", 4, 10, 30, 80)});
+    battle->enemy_think = 1e9;
+    battle->drift_t = 1e9;
+    world.step(STEP);
+    engine::Node3D* ribbon = battle->floor_ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_TRUE(ribbon->is_visible());
+    struct Case {
+        int selected;
+        engine::Color want;
+    };
+    const Case cases[] = {
+        {0, {0.84f, 0.9f, 0.68f, 0.34f}},   // of the band and affordable
+        {1, {0.95f, 0.8f, 0.44f, 0.24f}},   // of the band, too dear
+        {2, {0.9f, 0.86f, 0.78f, 0.14f}},   // another band
+    };
+    for (const Case& c : cases) {
+        battle->select(c.selected);
+        const engine::Color got = battle->ribbon_color();
+        EXPECT_FLOAT_EQ(got.g, c.want.g) << c.selected;
+        EXPECT_FLOAT_EQ(got.a, c.want.a) << c.selected;
+    }
+    battle->select(0);
+    ASSERT_TRUE(battle->try_move(battle->player(), battle->enemy(), 0));
+    world.step(STEP);
+    EXPECT_FALSE(ribbon->is_visible());
+    ASSERT_TRUE(world.step_until([battle] { return !battle->exchange_busy(); }, 4.0));
+    world.step(STEP);
+    EXPECT_TRUE(ribbon->is_visible());
+    // Within 1.7 of each other the bar keeps its narrowest span, 0.35.
+    battle->player()->set_position(engine::Vector3(-0.5f, 0.0f, 0.0f));
+    battle->enemy()->set_position(engine::Vector3(0.6f, 0.0f, 0.0f));
+    battle->update_floor_ribbon();
+    const engine::Node3D* bar = dynamic_cast<const engine::Node3D*>(ribbon->find_child("Bar", engine::NameMatch::EXACT, false));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->scale().x, 0.35, 1e-6);
+    EXPECT_NEAR(bar->position().x, 0.05, 1e-6);
+    EXPECT_EQ(dice.remaining(), 0u);
+}
+
+TEST(RangeBands, OutOfReachKeepsTheSelectionAndReadsTheFarEndOfTheGauge) {
+    BattleWorld world;
+    Battle* battle = quick_fight(world, {move("near", 1, 10, 30, 80), move("zap", 3, 10, 30, 80), move("far", 4, 10, 30, 80)});
+    battle->enemy_think = 1e9;
+    battle->drift_t = 1e9;
+    world.step(STEP);
+    battle->select(1);
+    std::vector<int> bands;
+    battle->distance_changed.connect(nullptr, [&bands](int band) { bands.push_back(band); });
+    battle->gap_ = battle->range_gap(4) + 1.5;
+    battle->follow_gap(0.0);
+    battle->update_range();
+    EXPECT_EQ(battle->distance_, 5);
+    EXPECT_EQ(bands, std::vector<int>{5});
+    EXPECT_EQ(battle->selected_, 1);
+    EXPECT_GT(battle->range_progress(), 0.9375);
+    EXPECT_LT(battle->range_progress(), 1.0);
+    // Back in band 4 the band's best move is selected.
+    battle->gap_ = battle->range_gap(4);
+    battle->update_range();
+    EXPECT_EQ(battle->selected_, 2);
+}
+
 TEST(BattleLifetime, NothingOfTheBattleOutlivesIt) {
     {
         // What the process makes once on first use (shared resources) is not the battle's.
