@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <compare>
+#include <functional>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -99,6 +102,7 @@ void Node::retire(Node& node) {
 Node::~Node() {
     // Children go first, the last one first. A node deleted by its NodePtr is retired already; a node that
     // never entered a tree owns no tasks, so this path only unlinks.
+    name_index_.reset();
     while (!children_.empty()) {
         NodePtr child = std::move(children_.back());
         children_.pop_back();
@@ -117,24 +121,84 @@ Node::~Node() {
 }
 
 void Node::set_name(std::string name) {
+    if (parent_ != nullptr && parent_->name_index_ != nullptr) unindex_name();
     name_ = sanitized_name(std::move(name));
     split_name();
     make_name_unique();
+    if (parent_ != nullptr && parent_->name_index_ != nullptr) index_name();
+}
+
+// A parent with many children keeps, per base of its children's names, the numbers they end in, so that
+// adding the hundredth "Projectile" looks up one list instead of reading every sibling's name.
+struct Node::NameIndex {
+    struct Numbered {
+        uint64_t number;
+        uint32_t digits;  // 0: no number
+        auto operator<=>(const Numbered&) const = default;
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    // Sorted; siblings' names are unique, so no entry is there twice.
+    std::unordered_map<std::string, std::vector<Numbered>, Hash, std::equal_to<>> bases;
+};
+
+namespace {
+
+// Children from which on the parent keeps a NameIndex, and below which it drops it again.
+constexpr size_t NAME_INDEX_FROM = 32;
+constexpr size_t NAME_INDEX_UNTIL = 16;
+
+}  // namespace
+
+void Node::index_name() {
+    auto& numbers = parent_->name_index_->bases[std::string(name_base())];
+    const NameIndex::Numbered mine{name_number_, name_digits_};
+    numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), mine), mine);
+}
+
+void Node::unindex_name() {
+    auto& bases = parent_->name_index_->bases;
+    const auto it = bases.find(name_base());
+    if (it == bases.end()) return;
+    auto& numbers = it->second;
+    const NameIndex::Numbered mine{name_number_, name_digits_};
+    const auto at = std::lower_bound(numbers.begin(), numbers.end(), mine);
+    if (at != numbers.end() && *at == mine) numbers.erase(at);
+    if (numbers.empty()) bases.erase(it);
 }
 
 void Node::make_name_unique() {
     if (parent_ == nullptr) return;
-    // One pass over the siblings that share the base: whether one has this name, and the highest number
-    // among them, plus one, which is free. Each name was split when it was set.
+    // Whether a sibling has this name, and the highest number among the siblings that share the base (a
+    // name without one counts as 1), plus one, which is free. Each name was split when it was set.
     const size_t base = name_.size() - name_digits_;
     bool clash = false;
     uint64_t highest = name_digits_ > 0 ? name_number_ : 1;
-    for (const auto& sibling : parent_->children_) {
-        const Node& other = *sibling;
-        if (&other == this || other.name_.size() - other.name_digits_ != base) continue;
-        if (other.name_.compare(0, base, name_, 0, base) != 0) continue;
-        if (other.name_digits_ == name_digits_ && other.name_number_ == name_number_) clash = true;
-        highest = std::max(highest, other.name_digits_ > 0 ? other.name_number_ : uint64_t{1});
+    if (parent_->name_index_ == nullptr && parent_->children_.size() >= NAME_INDEX_FROM) {
+        parent_->name_index_ = std::make_unique<NameIndex>();
+        for (const NodePtr& sibling : parent_->children_)
+            if (sibling.get() != this) sibling->index_name();
+    }
+    if (const NameIndex* index = parent_->name_index_.get()) {
+        // This node is not in the index while its name is being chosen.
+        const auto it = index->bases.find(name_base());
+        if (it != index->bases.end()) {
+            const auto& numbers = it->second;
+            clash = std::binary_search(numbers.begin(), numbers.end(),
+                                       NameIndex::Numbered{name_number_, name_digits_});
+            highest = std::max(highest, numbers.back().number);
+            if (numbers.front() == NameIndex::Numbered{0, 0}) highest = std::max(highest, uint64_t{1});
+        }
+    } else {
+        for (const auto& sibling : parent_->children_) {
+            const Node& other = *sibling;
+            if (&other == this || other.name_.size() - other.name_digits_ != base) continue;
+            if (other.name_.compare(0, base, name_, 0, base) != 0) continue;
+            if (other.name_digits_ == name_digits_ && other.name_number_ == name_number_) clash = true;
+            highest = std::max(highest, other.name_digits_ > 0 ? other.name_number_ : uint64_t{1});
+        }
     }
     if (!clash) return;
     const std::string_view stem(name_.data(), base);
@@ -175,6 +239,7 @@ bool Node::adopt(NodePtr child) {
     raw->parent_ = this;
     children_.push_back(std::move(child));
     raw->make_name_unique();
+    if (name_index_ != nullptr) raw->index_name();
     if (tree_ != nullptr) {
         SceneTree* tree = tree_;
         tree->enter_branch(*raw);
@@ -192,6 +257,10 @@ NodePtr Node::remove_child(Node* child) {
     if (it == children_.end()) return nullptr;
     NodePtr owned = std::move(*it);
     children_.erase(it);
+    if (name_index_ != nullptr) {
+        owned->unindex_name();
+        if (children_.size() < NAME_INDEX_UNTIL) name_index_.reset();
+    }
     owned->parent_ = nullptr;
     return owned;
 }

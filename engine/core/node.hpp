@@ -203,6 +203,13 @@ private:
     void resolve_process_mode(bool below);
     void make_name_unique();
     void split_name();
+    std::string_view name_base() const {
+        return std::string_view(name_).substr(0, name_.size() - name_digits_);
+    }
+    // The parent's index of its children's names, for parents with many children (see node.cpp).
+    struct NameIndex;
+    void index_name();
+    void unindex_name();
     SceneTree* scheduling_tree() const;
     void link_task(detail::OwnedTask* task);
     void unlink_task(detail::OwnedTask* task);
@@ -215,6 +222,7 @@ private:
     Node* parent_ = nullptr;
     SceneTree* tree_ = nullptr;
     std::vector<NodePtr> children_;
+    std::unique_ptr<NameIndex> name_index_;  // of children_'s names; only while there are many
     std::vector<std::string> groups_;
     std::vector<std::pair<std::string, Variant>> meta_;
     detail::OwnedTask* tasks_ = nullptr;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/scene_tree.hpp"
@@ -46,12 +50,18 @@ TEST(Node, SiblingNameClashesGetANumber) {
         {{"Enemy"}, "Other", "Other"},
         {{"a/b"}, "a/b", "a_b2"},
         {{}, "", "Node"},
+        {{"Enemy", "Enemy0"}, "Enemy0", "Enemy2"},
+        {{"Enemy0", "Enemy00"}, "Enemy0", "Enemy1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.added);
-        Node parent("P");
-        for (const std::string& name : c.existing) parent.add_child(make(name));
-        EXPECT_EQ(parent.add_child(make(c.added))->name(), c.want);
+    // Alone, and among many other children (where the parent keeps an index of its children's names).
+    for (const int others : {0, 40}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.added << " beside " << others << " others");
+            Node parent("P");
+            for (int i = 0; i < others; ++i) parent.add_child(make("Filler"));
+            for (const std::string& name : c.existing) parent.add_child(make(name));
+            EXPECT_EQ(parent.add_child(make(c.added))->name(), c.want);
+        }
     }
 }
 
@@ -63,6 +73,71 @@ TEST(Node, RenameKeepsSiblingNamesUnique) {
     EXPECT_EQ(b->name(), "A2");
     a->set_name("A");  // its own name is no clash
     EXPECT_EQ(a->name(), "A");
+}
+
+// The name a node wanting `wanted` gets among `siblings`: unchanged unless one has it, else the highest
+// number among the siblings of the same base (1 for a name without one) plus one, at its width.
+std::string expected_name(const std::vector<std::string>& siblings, const std::string& wanted) {
+    const auto split = [](const std::string& name) {
+        size_t start = name.size();
+        while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+        const size_t width = name.size() - start;
+        if (width == 0) return std::tuple<std::string, uint64_t, size_t>(name, 0, 0);
+        return std::tuple<std::string, uint64_t, size_t>(name.substr(0, start),
+                                                         std::stoull(name.substr(start)), width);
+    };
+    if (std::find(siblings.begin(), siblings.end(), wanted) == siblings.end()) return wanted;
+    const auto [base, number, width] = split(wanted);
+    uint64_t highest = width > 0 ? number : 1;
+    for (const std::string& other : siblings) {
+        const auto [other_base, other_number, other_width] = split(other);
+        if (other_base == base) highest = std::max(highest, other_width > 0 ? other_number : uint64_t{1});
+    }
+    std::string digits = std::to_string(highest + 1);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return base + digits;
+}
+
+TEST(Node, SiblingNamesStayUniqueThroughManyAddsRemovesAndRenames) {
+    // A parent with many children looks names up in an index instead of reading every sibling; it must
+    // name exactly as the plain pass does while children come, go and are renamed, as their number
+    // grows past the point where the index is made and falls below where it is dropped.
+    const std::vector<std::string> pool = {"Shot", "Shot",  "Shot", "Shot7", "Shot07", "Shot0", "Shot2",
+                                           "Boss", "Boss9", "12",   "Sh",    "Shot_3", "Shot99"};
+    Node parent("P");
+    std::mt19937 random(7);
+    const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
+    const auto names = [&parent](const Node* except) {
+        std::vector<std::string> out;
+        for (const Node* child : parent.children())
+            if (child != except) out.push_back(child->name());
+        return out;
+    };
+    for (int round = 0; round < 6; ++round) {
+        const size_t target = round % 2 == 0 ? 90 : 4;
+        for (int op = 0; op < 400; ++op) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", step " << op);
+            const size_t count = parent.child_count();
+            const size_t kind = pick(10);
+            const bool grow = count < target;
+            if (kind < 6 && (grow || count == 0)) {
+                const std::string& wanted = pool[pick(pool.size())];
+                const std::string want = expected_name(names(nullptr), wanted);
+                EXPECT_EQ(parent.add_child(make(wanted))->name(), want);
+            } else if (kind < 8 && count > 0) {
+                Node* child = parent.child(pick(count));
+                const std::string& wanted = pool[pick(pool.size())];
+                const std::string want = expected_name(names(child), wanted);
+                child->set_name(wanted);
+                EXPECT_EQ(child->name(), want);
+            } else if (count > 0) {
+                parent.remove_child(parent.child(pick(count)));
+            }
+            std::vector<std::string> all = names(nullptr);
+            std::sort(all.begin(), all.end());
+            ASSERT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "two siblings share a name";
+        }
+    }
 }
 
 TEST(Node, GetNodeFollowsRelativeAndAbsolutePaths) {
