@@ -174,15 +174,16 @@ void SceneTree::run_process(double delta) {
     const size_t split = static_cast<size_t>(zero - prioritized_.begin());
     const size_t prioritized_count = prioritized_.size();
     run(prioritized_, 0, split);
-    run(process_order_, 0, process_order_.size());
+    for (std::vector<ProcessEntry>& block : order_blocks_) run(block, 0, block.size());
     run(prioritized_, split, prioritized_count);
     processing_ = false;
 }
 
 // ---- process order ----
 // Every node in the tree has a key that grows in tree (pre-)order. A node that enters gets one between
-// its neighbours' at the next update, so adding or freeing a few nodes costs a merge of the lists, not a
-// walk of the whole tree; only when two neighbours' keys leave no room is the whole tree numbered again.
+// its neighbours' at the next update, so adding or freeing a few nodes costs an insert into one block of
+// the list, not a walk of the whole tree; only when two neighbours' keys leave no room is the whole tree
+// numbered again.
 
 namespace {
 
@@ -190,6 +191,10 @@ namespace {
 // that many nodes appended at one place fit before the tree must be numbered again.
 constexpr uint64_t ORDER_SPACING = uint64_t{1} << 32;
 constexpr uint64_t ORDER_STEP = uint64_t{1} << 16;
+
+// Entries a block of the process order holds after a numbering, and the most before it is split in two.
+constexpr size_t ORDER_BLOCK = 64;
+constexpr size_t ORDER_BLOCK_MOST = 2 * ORDER_BLOCK;
 
 // From the back: the nodes asked about are mostly the ones just appended.
 size_t index_among_siblings(const Node& node) {
@@ -247,15 +252,59 @@ void SceneTree::order_priority_changed(Node& node) {
     requeued_.push_back({&node, node.order_key_, node.process_priority_});
 }
 
+size_t SceneTree::order_block_of(uint64_t key) const {
+    const auto at =
+        std::lower_bound(order_blocks_.begin(), order_blocks_.end(), key,
+                         [](const std::vector<ProcessEntry>& b, uint64_t k) { return b.back().key < k; });
+    const size_t index = static_cast<size_t>(at - order_blocks_.begin());
+    return index < order_blocks_.size() || order_blocks_.empty() ? index : order_blocks_.size() - 1;
+}
+
+void SceneTree::insert_in_order(const ProcessEntry& entry) {
+    if (order_blocks_.empty()) order_blocks_.emplace_back();
+    const size_t index = order_block_of(entry.key);
+    std::vector<ProcessEntry>& block = order_blocks_[index];
+    block.insert(std::upper_bound(block.begin(), block.end(), entry.key,
+                                  [](uint64_t k, const ProcessEntry& e) { return k < e.key; }),
+                 entry);
+    ++order_entries_;
+    if (block.size() <= ORDER_BLOCK_MOST) return;
+    std::vector<ProcessEntry> upper(block.begin() + static_cast<std::ptrdiff_t>(block.size() / 2),
+                                    block.end());
+    block.resize(block.size() / 2);
+    order_blocks_.insert(order_blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(upper));
+}
+
+void SceneTree::drop_dead_entries() {
+    const auto dead = [](const ProcessEntry& e) { return e.node == nullptr; };
+    for (std::vector<ProcessEntry>& block : order_blocks_)
+        block.erase(std::remove_if(block.begin(), block.end(), dead), block.end());
+    order_blocks_.erase(std::remove_if(order_blocks_.begin(), order_blocks_.end(),
+                                       [](const std::vector<ProcessEntry>& b) { return b.empty(); }),
+                        order_blocks_.end());
+    order_entries_ = 0;
+    for (const std::vector<ProcessEntry>& block : order_blocks_) order_entries_ += block.size();
+    prioritized_.erase(std::remove_if(prioritized_.begin(), prioritized_.end(), dead), prioritized_.end());
+    order_dead_ = 0;
+}
+
 void SceneTree::unlist(Node& node) {
     if (!node.ordered_) return;
     node.ordered_ = false;
-    const auto at = std::lower_bound(process_order_.begin(), process_order_.end(), node.order_key_,
-                                     [](const ProcessEntry& e, uint64_t key) { return e.key < key; });
-    if (at != process_order_.end() && at->node == &node) {
-        at->node = nullptr;
-        ++order_dead_;
-        return;
+    // A node whose priority went back to 0 sits behind the left entry of its old place, same key, which
+    // a split may have left at the end of the block before.
+    for (size_t index = order_blocks_.empty() ? 0 : order_block_of(node.order_key_);
+         index < order_blocks_.size(); ++index) {
+        std::vector<ProcessEntry>& block = order_blocks_[index];
+        if (block.front().key > node.order_key_) break;
+        for (auto at = std::lower_bound(block.begin(), block.end(), node.order_key_,
+                                        [](const ProcessEntry& e, uint64_t key) { return e.key < key; });
+             at != block.end() && at->key == node.order_key_; ++at) {
+            if (at->node != &node) continue;
+            at->node = nullptr;
+            ++order_dead_;
+            return;
+        }
     }
     for (std::vector<ProcessEntry>* list : {&prioritized_, &requeued_}) {
         for (ProcessEntry& entry : *list) {
@@ -270,9 +319,15 @@ void SceneTree::unlist(Node& node) {
 
 uint64_t SceneTree::key_after(uint64_t key) const {
     uint64_t after = UINT64_MAX;
-    const auto at = std::upper_bound(process_order_.begin(), process_order_.end(), key,
-                                     [](uint64_t k, const ProcessEntry& e) { return k < e.key; });
-    if (at != process_order_.end()) after = at->key;
+    // The first block whose last key is above key holds the next key.
+    const auto block =
+        std::upper_bound(order_blocks_.begin(), order_blocks_.end(), key,
+                         [](uint64_t k, const std::vector<ProcessEntry>& b) { return k < b.back().key; });
+    if (block != order_blocks_.end()) {
+        const auto at = std::upper_bound(block->begin(), block->end(), key,
+                                         [](uint64_t k, const ProcessEntry& e) { return k < e.key; });
+        if (at != block->end()) after = at->key;
+    }
     for (const std::vector<ProcessEntry>* list : {&prioritized_, &requeued_})
         for (const ProcessEntry& entry : *list)
             if (entry.key > key && entry.key < after) after = entry.key;
@@ -310,13 +365,7 @@ void SceneTree::update_process_order() {
         return;
     }
     if (order_pending_.empty() && requeued_.empty()) {
-        if (order_dead_ > process_order_.size() / 4 + 16) {
-            const auto dead = [](const ProcessEntry& e) { return e.node == nullptr; };
-            process_order_.erase(std::remove_if(process_order_.begin(), process_order_.end(), dead),
-                                 process_order_.end());
-            prioritized_.erase(std::remove_if(prioritized_.begin(), prioritized_.end(), dead), prioritized_.end());
-            order_dead_ = 0;
-        }
+        if (order_dead_ > order_entries_ / 4 + 16) drop_dead_entries();
         return;
     }
     // The tops of the branches that entered (or changed priority). Each is placed after the node before it
@@ -369,21 +418,8 @@ void SceneTree::update_process_order() {
         (priority == 0 ? placed_ : prioritized_).push_back({entry.node, entry.key, priority});
     }
     requeued_.clear();
-    // place_branch appends in key order within a branch, but branches may come in any order.
-    std::sort(placed_.begin(), placed_.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.key < b.key; });
-    // The placed nodes come in key order: merge them in, dropping the entries of nodes that left.
-    merged_.resize(process_order_.size() + placed_.size());
-    ProcessEntry* out = merged_.data();
-    const ProcessEntry* in_placed = placed_.data();
-    const ProcessEntry* placed_end = in_placed + placed_.size();
-    for (const ProcessEntry& entry : process_order_) {
-        if (entry.node == nullptr) continue;
-        while (in_placed != placed_end && in_placed->key < entry.key) *out++ = *in_placed++;
-        *out++ = entry;
-    }
-    while (in_placed != placed_end) *out++ = *in_placed++;
-    merged_.resize(static_cast<size_t>(out - merged_.data()));
-    process_order_.swap(merged_);
+    // Each placed node goes into its block; the few prioritized ones are sorted again.
+    for (const ProcessEntry& entry : placed_) insert_in_order(entry);
     placed_.clear();
     prioritized_.erase(std::remove_if(prioritized_.begin(), prioritized_.end(),
                                       [](const ProcessEntry& e) { return e.node == nullptr; }),
@@ -391,11 +427,12 @@ void SceneTree::update_process_order() {
     std::sort(prioritized_.begin(), prioritized_.end(), [](const ProcessEntry& a, const ProcessEntry& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.key < b.key;
     });
-    order_dead_ = 0;
+    if (order_dead_ > order_entries_ / 4 + 16) drop_dead_entries();
 }
 
 void SceneTree::renumber_process_order() {
-    process_order_.clear();
+    order_blocks_.clear();
+    order_entries_ = 0;
     prioritized_.clear();
     placed_.clear();
     order_pending_.clear();
@@ -407,10 +444,16 @@ void SceneTree::renumber_process_order() {
         node.order_key_ = key;
         node.ordered_ = true;
         node.order_pending_ = false;
-        if (node.process_priority_ == 0)
-            process_order_.push_back({&node, key, 0});
-        else
+        if (node.process_priority_ == 0) {
+            if (order_blocks_.empty() || order_blocks_.back().size() == ORDER_BLOCK) {
+                order_blocks_.emplace_back();
+                order_blocks_.back().reserve(ORDER_BLOCK);
+            }
+            order_blocks_.back().push_back({&node, key, 0});
+            ++order_entries_;
+        } else {
             prioritized_.push_back({&node, key, node.process_priority_});
+        }
         for (size_t i = 0; i < node.children_.size(); ++i) self(*node.children_[i], self);
     };
     number(*root_, number);

@@ -302,6 +302,10 @@ private:
     bool place_branch(Node& branch, uint64_t& previous_key);
     uint64_t key_after(uint64_t key) const;
     void renumber_process_order();
+    // The block that holds key, or would: the first whose last key is not below it (else the last one).
+    size_t order_block_of(uint64_t key) const;
+    void insert_in_order(const ProcessEntry& entry);
+    void drop_dead_entries();
     void unlist(Node& node);
 
     NodePtr root_;
@@ -322,10 +326,11 @@ private:
     bool quit_requested_ = false;
     int exit_code_ = 0;
 
-    // Nodes of priority 0 by tree order, and the (few) others by priority, then tree order.
-    std::vector<ProcessEntry> process_order_;
+    // Nodes of priority 0 by tree order, in blocks of 64 to 128 (so that a node placed among
+    // thousands moves only its block's entries), and the (few) others by priority, then tree order.
+    std::vector<std::vector<ProcessEntry>> order_blocks_;
+    size_t order_entries_ = 0;  // in order_blocks_, those of nodes that left included
     std::vector<ProcessEntry> prioritized_;
-    std::vector<ProcessEntry> merged_;           // scratch of update_process_order
     std::vector<ProcessEntry> placed_;           // scratch: newly placed nodes of priority 0
     std::vector<ObjectId> order_pending_;        // entered since the last update, in the order they came
     size_t order_dead_ = 0;                      // entries whose node left

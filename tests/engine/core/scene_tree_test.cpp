@@ -202,6 +202,62 @@ TEST(SceneTree, ProcessOrderAndGroupsFollowEveryChangeToTheTree) {
     }
 }
 
+// A node whose priority goes there and back keeps its key; it must still have exactly one place, so that
+// moving or freeing it later takes it out of the order (no second run, no run of a freed node).
+TEST(SceneTree, APriorityThereAndBackLeavesOnePlaceInTheOrder) {
+    std::vector<const Node*> log;
+    SceneTree tree;
+    Node* stage = tree.root()->add_child(std::make_unique<Probe>(log, 0));
+    for (int i = 0; i < 100; ++i) stage->add_child(std::make_unique<Probe>(log, 0));
+    Node* mover = stage->child(50);
+    const auto frame_runs_in_order = [&] {
+        const std::vector<const Node*> want = expected_process_order(tree);
+        log.clear();
+        tree.step(FRAME);
+        return log == want;
+    };
+    EXPECT_TRUE(frame_runs_in_order());
+    mover->set_process_priority(3);
+    EXPECT_TRUE(frame_runs_in_order());
+    mover->set_process_priority(0);
+    EXPECT_TRUE(frame_runs_in_order());
+    tree.root()->add_child(stage->remove_child(mover));
+    EXPECT_TRUE(frame_runs_in_order());
+    mover->queue_free();
+    EXPECT_TRUE(frame_runs_in_order());
+    EXPECT_TRUE(frame_runs_in_order());
+}
+
+// The same for a few dozen children: each keeps two entries of one key, the old one empty (too few to
+// be swept out yet). Nodes added among them then split the list, at some count between two entries of
+// one key; freeing the children afterwards must still find each one's live entry, so that no freed node
+// is run.
+TEST(SceneTree, PrioritiesThereAndBackSurviveTheOrderSplittingBetweenTwoEntriesOfOneKey) {
+    for (int added = 1; added <= 6; ++added) {
+        SCOPED_TRACE(testing::Message() << added << " added");
+        std::vector<const Node*> log;
+        SceneTree tree;
+        Node* stage = tree.root()->add_child(std::make_unique<Probe>(log, 0));
+        for (int i = 0; i < 1000; ++i) stage->add_child(std::make_unique<Probe>(log, 0));
+        const auto frame_runs_in_order = [&] {
+            const std::vector<const Node*> want = expected_process_order(tree);
+            log.clear();
+            tree.step(FRAME);
+            return log == want;
+        };
+        ASSERT_TRUE(frame_runs_in_order());
+        for (size_t i = 0; i < 60; ++i) stage->child(i)->set_process_priority(3);
+        ASSERT_TRUE(frame_runs_in_order());
+        for (size_t i = 0; i < 60; ++i) stage->child(i)->set_process_priority(0);
+        ASSERT_TRUE(frame_runs_in_order());
+        for (int i = 0; i < added; ++i) stage->child(5)->add_child(std::make_unique<Probe>(log, 0));
+        ASSERT_TRUE(frame_runs_in_order());
+        for (Node* child : stage->children()) child->queue_free();
+        ASSERT_TRUE(frame_runs_in_order());
+        ASSERT_TRUE(frame_runs_in_order());
+    }
+}
+
 // A long run that spawns at one place (projectiles under one stage) uses up the room between two nodes'
 // places in the order; the tree numbers itself again and the order holds.
 TEST(SceneTree, ProcessOrderHoldsAfterLongSpawningAtOnePlace) {
