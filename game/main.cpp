@@ -12,6 +12,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/web_page.hpp"
 #include "game/battle/battle_scene.hpp"
+#include "game/battle/net.hpp"
 #include "game/battle_view/battle_ui.hpp"
 #include "game/career/game_state.hpp"
 #include "game/discgolf/discgolf.hpp"
@@ -69,7 +70,11 @@ int main() {
     profile_from_page();
     // Static: on the page the frames outlive main's stack.
     static engine::Application app;
-    if (!app.start()) {
+    // The match server shows nothing: no window, the null renderer, no audio device.
+    const bool server = engine::env().is("VOSTREL_SERVER", "1");
+    if (server) {
+        if (!app.start(engine::Display::HEADLESS)) return 1;
+    } else if (!app.start()) {
         engine::log_warn("[game] no window could be opened; running headless");
         if (!app.start(engine::Display::HEADLESS)) return 1;
     }
@@ -82,6 +87,8 @@ int main() {
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
     tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
+    // Online play for the whole run: it reads VOSTREL_SERVER, VOSTREL_HOST and VOSTREL_JOIN as it enters.
+    tree.root()->add_child(std::make_unique<vostrel::Net>(game_state));
     register_scenes(transition->registry(), game_state, app.loader(), *transition);
     transition->open_first(first_scene());
     return app.run();
