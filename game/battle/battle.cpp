@@ -17,6 +17,7 @@
 #include "engine/scene3d/light3d.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "game/battle/battle_replay.hpp"
 #include "game/battle/camera_port.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "game/battle/hud_port.hpp"
@@ -56,7 +57,9 @@ uint64_t secure_seed() {
 }  // namespace
 
 Battle::Battle(BattleServices services, BattleOptions options)
-    : engine::Node3D("Battle"), services_(services), options_(options) {}
+    : engine::Node3D("Battle"), services_(services), options_(options) {
+    declare_remote_methods();
+}
 
 Battle::~Battle() = default;
 
@@ -138,6 +141,10 @@ void Battle::read_developer_hooks() {
 }
 
 void Battle::spawn_fighters() {
+    if (pvp_) {
+        spawn_pvp_fighters();
+        return;
+    }
     GameState& career = state();
     // Set but empty counts as unset, like the other developer hooks.
     std::string player_species = engine::env().get("VOSTREL_SPECIES").value_or("");
@@ -359,7 +366,8 @@ void Battle::process(double delta) {
             footwork->tick(delta);
         }
     }
-    // 9-10: the client's easing and resends belong to online play.
+    // 9-10: the authority's syncs, the client's resends and easing.
+    if (pvp_) online_frame(delta);
     if (!authority && gap_target > 0.0 && idle) {
         const double k = 1.0 - std::exp(-14.0 * delta);
         const double px = p->position().x, ex = e->position().x;

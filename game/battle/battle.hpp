@@ -16,7 +16,7 @@
 //   ---- computer opponent ----           battle_ai.cpp
 //   ---- ceremony, finish and cups ----   battle_ceremony.cpp
 //   ---- effects ----                     battle_effects.cpp
-//   ---- online hooks ----                (empty here; online play fills them)
+//   ---- online play ----                 battle_online.cpp (the replay queue: battle_replay.cpp)
 #pragma once
 
 #include <algorithm>
@@ -37,6 +37,7 @@
 #include "engine/core/task.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/net/remote_methods.hpp"
 #include "engine/platform/input_router.hpp"
 #include "engine/scene3d/node3d.hpp"
 #include "game/battle/battle_choreography.hpp"
@@ -57,6 +58,7 @@ namespace vostrel {
 
 class BattleCameraPort;
 class BattleHudPort;
+class BattleReplay;
 class GameState;
 class Transition;
 class Venue;
@@ -81,7 +83,8 @@ class Battle : public engine::Node3D,
                public BattleHost,
                public BattleLink,
                public engine::RawInputHandler,
-               public engine::UnhandledInputHandler {
+               public engine::UnhandledInputHandler,
+               public engine::RemoteReceiver {
 public:
     // ---- constants ----
     static constexpr double MATCH_TIME = 60.0;
@@ -142,6 +145,7 @@ public:
     int64_t motion_epoch = 0;
     double gap_target = -1.0;
     double center_target = 0.0;
+    double sync_accum = 0.0;
     std::string arena_id = "stone";
     bool autoplay = false;
     bool trace = false;
@@ -297,27 +301,43 @@ public:
     Fighter* other_of(const Fighter* fighter) const;
     bool has_seat() const { return local_seat >= 0; }
 
+    // ---- online play ----
+    // The battle's remote calls on "/root/Match_%d".
+    const engine::RemoteMethods& remote_methods() const override { return remote_methods_; }
+    void spawn_pvp_fighters();
+    // Authority: each seat peer still connected gets the call. Client: peer 1 gets the intent.
+    void send(std::string_view method, engine::Array args = {});
+    void send_intent(std::string_view method, engine::Array args = {});
+    void on_match_start() { begin_match(); }
+    void on_opponent_left();
+    // Client intake of the authority's events.
+    void apply_net_pose(double g, double c, int64_t epoch);
+    engine::Task replay_attack(bool from_player_node, int64_t index, bool landed, bool crit, double damage);
+    BattleReplay* replay() const { return replay_.get(); }
+    BattleReplay& replay_queue();
+    // The centre's limit: where a fighter's home can stand at most.
+    double center_limit() const;
+
 protected:
     void enter_tree() override;
     void ready() override;
     void process(double delta) override;
     void exit_tree() override;
 
-    // ---- online hooks: empty here; online play sends and listens through them ----
-    virtual void online_configure_from_net() {}
-    virtual void online_send_pose() {}
-    virtual void online_send_attack(int seat, int index, bool landed, bool crit, double damage) {
-        (void)seat, (void)index, (void)landed, (void)crit, (void)damage;
-    }
-    virtual void online_send_push(bool pusher_is_seat0) { (void)pusher_is_seat0; }
-    virtual void online_send_finish(const std::string& text, bool winner_seat0, bool draw) {
-        (void)text, (void)winner_seat0, (void)draw;
-    }
-    virtual void online_send_sync() {}
-    virtual void online_send_walk(int intent) { (void)intent; }
-    virtual void online_wait_for_start() {}
-    virtual void online_match_finished() {}
-    virtual void online_shutdown() {}
+    // ---- online hooks: where the battle's own rules send to and hear from the other processes ----
+    void online_configure_from_net();
+    void online_send_pose();
+    void online_send_attack(int seat, int index, bool landed, bool crit, double damage);
+    void online_send_push(bool pusher_is_seat0);
+    void online_send_finish(const std::string& text, bool winner_seat0, bool draw);
+    void online_send_sync();
+    void online_send_walk(int intent);
+    void online_send_move(int index);
+    // Each frame of the fight: the authority's sync pacer, a client's walk resend.
+    void online_frame(double delta);
+    void online_wait_for_start();
+    void online_match_finished();
+    void online_shutdown();
 
 private:
     void read_developer_hooks();
@@ -376,6 +396,22 @@ private:
     std::string promotion_;
     bool booked_win_ = false;
     engine::Task ceremony_task_, finish_task_, time_up_task_, capture_task_, cupboard_task_;
+
+    // ---- online play ----
+    void declare_remote_methods();
+    int sender_seat() const;
+    void net_intent_move(int64_t index);
+    void net_intent_distance(int64_t dir);
+    void net_intent_push();
+    void net_pose(double g, double c, int64_t epoch);
+    void net_attack(bool from_player_node, int64_t index, bool landed, bool crit, double damage);
+    void net_push(bool from_player_node);
+    void net_sync(double p_guts, double e_guts, double t, double g, double c, int64_t epoch);
+    void net_finish(std::string text, bool winner_is_player_node, bool draw);
+    engine::Task leave_after_opponent();
+    engine::RemoteMethods remote_methods_;
+    engine::Weak<BattleReplay> replay_;
+    engine::Task opponent_left_task_;
 };
 
 }  // namespace vostrel

@@ -57,12 +57,13 @@ void Battle::local_attack() {
         try_move(local, other_of(local), selected_);
         return;
     }
-    // An online client flashes what the authority would refuse, and sends the intent (online play).
-    if (selected_ >= 0 && selected_ < static_cast<int>(local->moves().size())) {
-        const MoveRecord& move = local->moves()[static_cast<size_t>(selected_)];
-        if (local->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance_)
-            if (BattleHudPort* h = hud()) h->deny_flash();
-    }
+    // An online client flashes what the authority would refuse, and sends the intent all the same: the
+    // authority alone decides.
+    if (selected_ < 0 || selected_ >= static_cast<int>(local->moves().size())) return;
+    const MoveRecord& move = local->moves()[static_cast<size_t>(selected_)];
+    if (local->guts() < move.get("cost").to_real() || move.get("range").to_int() != distance_)
+        if (BattleHudPort* h = hud()) h->deny_flash();
+    online_send_move(selected_);
 }
 
 void Battle::click_move(int index) {
