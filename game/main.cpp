@@ -30,6 +30,11 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
     vostrel::register_discgolf(registry, state, &loader);
     vostrel::BattleViewFactories battle_views;
     battle_views.hud = [] { return std::make_unique<vostrel::BattleUi>(); };
+    // A seat's battle of an online match stands in the stone coliseum.
+    battle_views.online_match = [&transition] {
+        const vostrel::Net* net = vostrel::Net::of(transition.tree());
+        return net != nullptr && net->active;
+    };
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
     vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
 }
