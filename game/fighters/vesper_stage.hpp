@@ -1,7 +1,6 @@
 // The vesper's four stage shows as the fighter starts them: each is handed the vesper, its target and the
 // show's root node "VesperStageShow", runs on by itself and frees the root at its end; freeing the root
-// ends it at once. The props, lights and stage camera are the species visuals'; until they are in, a show
-// builds nothing and only keeps its root for the show's length.
+// ends it at once. The props, lights and stage camera are the species visuals' (VesperStageShows).
 #pragma once
 
 #include "engine/scene3d/node3d.hpp"
