@@ -96,97 +96,101 @@ void punch(engine::Node3D* glove, double at, double reach, const engine::Weak<St
     tw->to([glove](float z) { set_depth(glove, z); }, static_cast<float>(reach), 0.1f, 0.18);
 }
 
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// free coroutine function.
 engine::Task booth_show(engine::Node3D& root, Stage stage) {
-    const ShowGeometry g = stage.g;
-    const engine::Weak<StageCam> cam = stage.cam;
-    double now = 0.0;
-    const auto until = [&now](double at) {
-        const double gap = at - now;
-        now = at;
-        return engine::wait(gap);
-    };
+    return [](engine::Node3D& root, Stage stage) -> engine::Task {
+        const ShowGeometry g = stage.g;
+        const engine::Weak<StageCam> cam = stage.cam;
+        double now = 0.0;
+        const auto until = [&now](double at) {
+            const double gap = at - now;
+            now = at;
+            return engine::wait(gap);
+        };
 
-    // 0 s: the booth drops out of the sky beside the vesper.
-    pan(cam, g.a_pos + v(g.dir_x * 2.2, 2.9, 6.8 * g.side), g.a_pos + v(g.dir_x * 0.4, 2.0, 0), 8.0);
-    spot(root, g.a_pos + v(g.dir_x * 1.5, 6.2, 3.5 * g.side), g.a_pos + v(0, 2.0, 0),
-         engine::Color{1.0f, 0.88f, 0.58f}, 12.0, 42.0);
-    const Booth b = build_booth(root, g);
-    {
-        engine::Node3D* booth = b.booth;
-        engine::TweenHandle drop = booth->create_tween();
-        drop->to([booth](float y) { booth->set_position(Vector3(0.0f, y, 0.0f)); }, 7.5f, 0.0f, 0.28)
-            .ease(Trans::BOUNCE, Ease::OUT);
-        drop->callback([cam] { kick(cam, 0.45); });
-    }
-    const double reach = glove_reach(g.dist);
-    punch(b.glove_left, 1.03, reach, cam, 0.4);
-    punch(b.glove_right, 1.36, reach * 1.08, cam, 0.5);
-
-    co_await until(0.68);
-    pan(cam, g.mid + v(0, 3.3, 8.6 * g.side), g.mid + v(0, 1.9, 0), 6.8);
-    {
-        engine::Node3D* hinge = b.hinge;
-        const float from = hinge->rotation_degrees().y;
-        hinge->create_tween()->to(
-            [hinge](float yaw) { hinge->set_rotation_degrees(Vector3(0.0f, yaw, 0.0f)); }, from,
-            static_cast<float>(g.yaw), 0.28);
-        engine::Node3D* crank = b.crank;
-        crank->create_tween()->to([crank](float p) { crank->set_rotation_degrees(Vector3(p, 0.0f, 0.0f)); },
-                                  0.0f, 1600.0f, 1.02);
-    }
-    engine::Node3D* booth = b.booth;
-    engine::TweenHandle wobble = booth->create_tween();
-    {
-        const auto roll = [booth](float r) { booth->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); };
-        const auto current = [booth] { return booth->rotation_degrees().z; };
-        wobble->to(current, roll, 5.5f, 0.08);
-        wobble->to(current, roll, -5.5f, 0.08);
-        wobble->set_loops(6);
-    }
-
-    // 1.62 s: the booth topples forward onto the target.
-    co_await until(1.62);
-    wobble.kill();
-    booth->set_rotation_degrees(Vector3(0.0f));
-    {
-        engine::Node3D* hinge = b.hinge;
-        const auto yaw = static_cast<float>(g.yaw);
-        hinge->create_tween()
-            ->to([hinge, yaw](float p) { hinge->set_rotation_degrees(Vector3(p, yaw, 0.0f)); }, 0.0f, 88.0f,
-                 0.26)
-            .ease(Trans::QUAD, Ease::IN);
-    }
-
-    // 1.88 s, the main hit.
-    co_await until(BOOTH_IMPACT);
-    kick(cam, 1.6);
-    b.hinge->hide();
-    {
-        const engine::Vector3 hit =
-            g.a_pos + g.fwd * static_cast<float>(std::min(g.dist, 2.6)) + v(0, 0.9, 0);
-        const engine::Color colours[4] = {
-            {0.88f, 0.12f, 0.18f}, {0.96f, 0.8f, 0.22f}, {0.35f, 0.2f, 0.12f}, {0.45f, 0.92f, 0.85f}};
-        for (int i = 0; i < 18; ++i) {
-            const Vector3 size = uniform(v(0.2, 0.07, 0.16), v(0.58, 0.16, 0.38));
-            engine::MeshInstance3D* piece =
-                plain_part(root, engine::make_box(size), hit + uniform(v(-0.6, 0, -0.6), v(0.6, 0.6, 0.6)),
-                           glow(colours[i % 4], 1.6));
-            piece->set_name("Debris");
-            Flight f;
-            f.velocity = uniform(v(-2.8, 1.8, -2.8), v(2.8, 4.5, 2.8));
-            f.seconds = 0.65;
-            f.angles = v(540, 380, 720);
-            f.shrink_to = 0.05;
-            f.shrink_delay = 0.2;
-            f.shrink_seconds = 0.65;
-            fly(*piece, f);
+        // 0 s: the booth drops out of the sky beside the vesper.
+        pan(cam, g.a_pos + v(g.dir_x * 2.2, 2.9, 6.8 * g.side), g.a_pos + v(g.dir_x * 0.4, 2.0, 0), 8.0);
+        spot(root, g.a_pos + v(g.dir_x * 1.5, 6.2, 3.5 * g.side), g.a_pos + v(0, 2.0, 0),
+             engine::Color{1.0f, 0.88f, 0.58f}, 12.0, 42.0);
+        const Booth b = build_booth(root, g);
+        {
+            engine::Node3D* booth = b.booth;
+            engine::TweenHandle drop = booth->create_tween();
+            drop->to([booth](float y) { booth->set_position(Vector3(0.0f, y, 0.0f)); }, 7.5f, 0.0f, 0.28)
+                .ease(Trans::BOUNCE, Ease::OUT);
+            drop->callback([cam] { kick(cam, 0.45); });
         }
-    }
+        const double reach = glove_reach(g.dist);
+        punch(b.glove_left, 1.03, reach, cam, 0.4);
+        punch(b.glove_right, 1.36, reach * 1.08, cam, 0.5);
 
-    co_await until(2.27);
-    release(cam);
-    co_await until(2.57);
-    root.queue_free();
+        co_await until(0.68);
+        pan(cam, g.mid + v(0, 3.3, 8.6 * g.side), g.mid + v(0, 1.9, 0), 6.8);
+        {
+            engine::Node3D* hinge = b.hinge;
+            const float from = hinge->rotation_degrees().y;
+            hinge->create_tween()->to(
+                [hinge](float yaw) { hinge->set_rotation_degrees(Vector3(0.0f, yaw, 0.0f)); }, from,
+                static_cast<float>(g.yaw), 0.28);
+            engine::Node3D* crank = b.crank;
+            crank->create_tween()->to([crank](float p) { crank->set_rotation_degrees(Vector3(p, 0.0f, 0.0f)); },
+                                      0.0f, 1600.0f, 1.02);
+        }
+        engine::Node3D* booth = b.booth;
+        engine::TweenHandle wobble = booth->create_tween();
+        {
+            const auto roll = [booth](float r) { booth->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); };
+            const auto current = [booth] { return booth->rotation_degrees().z; };
+            wobble->to(current, roll, 5.5f, 0.08);
+            wobble->to(current, roll, -5.5f, 0.08);
+            wobble->set_loops(6);
+        }
+
+        // 1.62 s: the booth topples forward onto the target.
+        co_await until(1.62);
+        wobble.kill();
+        booth->set_rotation_degrees(Vector3(0.0f));
+        {
+            engine::Node3D* hinge = b.hinge;
+            const auto yaw = static_cast<float>(g.yaw);
+            hinge->create_tween()
+                ->to([hinge, yaw](float p) { hinge->set_rotation_degrees(Vector3(p, yaw, 0.0f)); }, 0.0f, 88.0f,
+                     0.26)
+                .ease(Trans::QUAD, Ease::IN);
+        }
+
+        // 1.88 s, the main hit.
+        co_await until(BOOTH_IMPACT);
+        kick(cam, 1.6);
+        b.hinge->hide();
+        {
+            const engine::Vector3 hit =
+                g.a_pos + g.fwd * static_cast<float>(std::min(g.dist, 2.6)) + v(0, 0.9, 0);
+            const engine::Color colours[4] = {
+                {0.88f, 0.12f, 0.18f}, {0.96f, 0.8f, 0.22f}, {0.35f, 0.2f, 0.12f}, {0.45f, 0.92f, 0.85f}};
+            for (int i = 0; i < 18; ++i) {
+                const Vector3 size = uniform(v(0.2, 0.07, 0.16), v(0.58, 0.16, 0.38));
+                engine::MeshInstance3D* piece =
+                    plain_part(root, engine::make_box(size), hit + uniform(v(-0.6, 0, -0.6), v(0.6, 0.6, 0.6)),
+                               glow(colours[i % 4], 1.6));
+                piece->set_name("Debris");
+                Flight f;
+                f.velocity = uniform(v(-2.8, 1.8, -2.8), v(2.8, 4.5, 2.8));
+                f.seconds = 0.65;
+                f.angles = v(540, 380, 720);
+                f.shrink_to = 0.05;
+                f.shrink_delay = 0.2;
+                f.shrink_seconds = 0.65;
+                fly(*piece, f);
+            }
+        }
+
+        co_await until(2.27);
+        release(cam);
+        co_await until(2.57);
+        root.queue_free();
+    }(root, stage);
 }
 
 // ---- cuckoo clock ----
@@ -258,132 +262,136 @@ engine::TweenHandle swing(engine::Node3D* node, float angle, double seconds, int
     return tw;
 }
 
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// free coroutine function.
 engine::Task clock_show(engine::Node3D& root, Stage stage) {
-    const ShowGeometry g = stage.g;
-    const engine::Weak<StageCam> cam = stage.cam;
-    double now = 0.0;
-    const auto until = [&now](double at) {
-        const double gap = at - now;
-        now = at;
-        return engine::wait(gap);
-    };
+    return [](engine::Node3D& root, Stage stage) -> engine::Task {
+        const ShowGeometry g = stage.g;
+        const engine::Weak<StageCam> cam = stage.cam;
+        double now = 0.0;
+        const auto until = [&now](double at) {
+            const double gap = at - now;
+            now = at;
+            return engine::wait(gap);
+        };
 
-    // 0 s: the clock rises out of the floor behind the napping vesper.
-    spot(root, g.a_pos + v(0, 7.8, 3.8 * g.side), g.a_pos + v(0, 2.4, 0), engine::Color{0.45f, 0.58f, 1.0f},
-         15.0, 45.0);
-    const Clock c = build_clock(root, g);
-    pan(cam, g.a_pos + v(g.dir_x * 1.6, 3.5, 9.2 * g.side), g.a_pos + v(-g.dir_x * 0.4, 2.45, -0.3 * g.side),
-        7.8);
-    engine::Node3D* clock = c.clock;
-    {
-        const Vector3 risen = clock_point(g);
-        clock->create_tween()
-            ->to([clock](Vector3 p) { clock->set_position(p); }, clock->position(), risen, 0.4)
-            .ease(Trans::BACK, Ease::OUT);
-    }
-    swing(c.pendulum, 26.0f, 0.22, 6);
-    {
-        engine::Node3D* minute = c.minute;
-        minute->create_tween()->to(
-            [minute](float r) { minute->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); }, 140.0f, 720.0f,
-            1.05);
-        engine::Node3D* hour = c.hour;
-        hour->create_tween()->to([hour](float r) { hour->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); },
-                                 35.0f, 360.0f, 1.05);
-    }
-    const auto bubble_glow = glow(engine::Color{0.68f, 0.9f, 1.0f}, 2.6, 0.88);
-    for (int i = 0; i < 3; ++i) {
-        engine::MeshInstance3D* bubble =
-            sphere(root, 0.12 + 0.05 * i, g.a_pos + v(0.22 * i, 2.3 + 0.28 * i, 0.3 * g.side), bubble_glow);
-        bubble->set_name("Bubble");
-        const Vector3 from = bubble->position();
-        engine::TweenHandle tw = bubble->create_tween();
-        tw->to([bubble](Vector3 p) { bubble->set_position(p); }, from, from + v(0, 1.15, 0), 0.85)
-            .delay(0.18 * i);
-        tw->parallel()
-            .to([bubble](Vector3 s) { bubble->set_scale(s); }, Vector3(1.0f), Vector3(0.02f), 0.85)
-            .delay(0.18 * i);
-        tw->callback([bubble] { bubble->queue_free(); });
-    }
-
-    // 1.08 s: midnight.
-    co_await until(1.08);
-    kick(cam, 0.75);
-    for (engine::Node3D* bell : c.bells) {
-        engine::TweenHandle tw = bell->create_tween();
-        tw->to([bell](Vector3 s) { bell->set_scale(s); }, v(1, 0.78, 1), v(1.4, 1.05, 1.4), 0.06);
-        tw->to([bell](Vector3 s) { bell->set_scale(s); }, v(1.4, 1.05, 1.4), v(1, 0.78, 1), 0.06);
-        tw->set_loops(5);
-    }
-    {
-        const auto chime = glow(engine::Color{1.0f, 0.86f, 0.28f}, 3.4, 0.88);
-        for (int i = 0; i < 3; ++i) {
-            engine::MeshInstance3D* ring =
-                plain_part(root, engine::make_torus(0.55f, 0.72f), clock->position() + v(0, 4.5, 0), chime);
-            ring->set_name("ChimeRing");
-            engine::TweenHandle tw = ring->create_tween();
-            tw->to([ring](Vector3 s) { ring->set_scale(s); }, Vector3(1.0f), Vector3(4.0f), 0.42)
-                .delay(0.1 * i);
-            tw->callback([ring] { ring->queue_free(); });
+        // 0 s: the clock rises out of the floor behind the napping vesper.
+        spot(root, g.a_pos + v(0, 7.8, 3.8 * g.side), g.a_pos + v(0, 2.4, 0), engine::Color{0.45f, 0.58f, 1.0f},
+             15.0, 45.0);
+        const Clock c = build_clock(root, g);
+        pan(cam, g.a_pos + v(g.dir_x * 1.6, 3.5, 9.2 * g.side), g.a_pos + v(-g.dir_x * 0.4, 2.45, -0.3 * g.side),
+            7.8);
+        engine::Node3D* clock = c.clock;
+        {
+            const Vector3 risen = clock_point(g);
+            clock->create_tween()
+                ->to([clock](Vector3 p) { clock->set_position(p); }, clock->position(), risen, 0.4)
+                .ease(Trans::BACK, Ease::OUT);
         }
-    }
+        swing(c.pendulum, 26.0f, 0.22, 6);
+        {
+            engine::Node3D* minute = c.minute;
+            minute->create_tween()->to(
+                [minute](float r) { minute->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); }, 140.0f, 720.0f,
+                1.05);
+            engine::Node3D* hour = c.hour;
+            hour->create_tween()->to([hour](float r) { hour->set_rotation_degrees(Vector3(0.0f, 0.0f, r)); },
+                                     35.0f, 360.0f, 1.05);
+        }
+        const auto bubble_glow = glow(engine::Color{0.68f, 0.9f, 1.0f}, 2.6, 0.88);
+        for (int i = 0; i < 3; ++i) {
+            engine::MeshInstance3D* bubble =
+                sphere(root, 0.12 + 0.05 * i, g.a_pos + v(0.22 * i, 2.3 + 0.28 * i, 0.3 * g.side), bubble_glow);
+            bubble->set_name("Bubble");
+            const Vector3 from = bubble->position();
+            engine::TweenHandle tw = bubble->create_tween();
+            tw->to([bubble](Vector3 p) { bubble->set_position(p); }, from, from + v(0, 1.15, 0), 0.85)
+                .delay(0.18 * i);
+            tw->parallel()
+                .to([bubble](Vector3 s) { bubble->set_scale(s); }, Vector3(1.0f), Vector3(0.02f), 0.85)
+                .delay(0.18 * i);
+            tw->callback([bubble] { bubble->queue_free(); });
+        }
 
-    // 1.48 s: the clock turns to the foe and squashes down.
-    co_await until(1.48);
-    pan(cam, g.mid + v(0, 3.4, std::max(9.8, g.dist * 1.45) * g.side), g.mid + v(0, 2.0, 0), 8.5);
-    {
-        const float from_yaw = clock->rotation_degrees().y;
-        const auto yaw = static_cast<float>(g.yaw);
-        clock->create_tween()->to([clock](float y) { clock->set_rotation_degrees(Vector3(0.0f, y, 0.0f)); },
-                                  from_yaw, yaw, 0.25);
-        clock->create_tween()->to([clock](Vector3 p) { clock->set_position(p); }, clock->position(),
-                                  g.a_pos - g.fwd * 1.15f, 0.25);
-        clock->create_tween()->to([clock](Vector3 s) { clock->set_scale(s); }, clock->scale(),
-                                  v(1.35, 0.8, 1.35), 0.3);
-    }
+        // 1.08 s: midnight.
+        co_await until(1.08);
+        kick(cam, 0.75);
+        for (engine::Node3D* bell : c.bells) {
+            engine::TweenHandle tw = bell->create_tween();
+            tw->to([bell](Vector3 s) { bell->set_scale(s); }, v(1, 0.78, 1), v(1.4, 1.05, 1.4), 0.06);
+            tw->to([bell](Vector3 s) { bell->set_scale(s); }, v(1.4, 1.05, 1.4), v(1, 0.78, 1), 0.06);
+            tw->set_loops(5);
+        }
+        {
+            const auto chime = glow(engine::Color{1.0f, 0.86f, 0.28f}, 3.4, 0.88);
+            for (int i = 0; i < 3; ++i) {
+                engine::MeshInstance3D* ring =
+                    plain_part(root, engine::make_torus(0.55f, 0.72f), clock->position() + v(0, 4.5, 0), chime);
+                ring->set_name("ChimeRing");
+                engine::TweenHandle tw = ring->create_tween();
+                tw->to([ring](Vector3 s) { ring->set_scale(s); }, Vector3(1.0f), Vector3(4.0f), 0.42)
+                    .delay(0.1 * i);
+                tw->callback([ring] { ring->queue_free(); });
+            }
+        }
 
-    // 1.80 s: the snap and the spring.
-    co_await until(1.80);
-    clock->set_scale(v(0.88, 1.18, 0.88));
-    engine::Node3D* arm = build_spring(*clock);
-    const auto sprung = static_cast<float>(spring_depth(g.dist));
-    engine::TweenHandle spring = arm->create_tween();
-    spring->to([arm](float z) { set_depth(arm, z); }, 0.05f, sprung, 0.15).ease(Trans::EXPO, Ease::OUT);
+        // 1.48 s: the clock turns to the foe and squashes down.
+        co_await until(1.48);
+        pan(cam, g.mid + v(0, 3.4, std::max(9.8, g.dist * 1.45) * g.side), g.mid + v(0, 2.0, 0), 8.5);
+        {
+            const float from_yaw = clock->rotation_degrees().y;
+            const auto yaw = static_cast<float>(g.yaw);
+            clock->create_tween()->to([clock](float y) { clock->set_rotation_degrees(Vector3(0.0f, y, 0.0f)); },
+                                      from_yaw, yaw, 0.25);
+            clock->create_tween()->to([clock](Vector3 p) { clock->set_position(p); }, clock->position(),
+                                      g.a_pos - g.fwd * 1.15f, 0.25);
+            clock->create_tween()->to([clock](Vector3 s) { clock->set_scale(s); }, clock->scale(),
+                                      v(1.35, 0.8, 1.35), 0.3);
+        }
 
-    // 1.95 s, the main hit.
-    co_await until(CLOCK_IMPACT);
-    // The spring is fully out at the hit, whichever frame its stretch ended in.
-    spring.kill();
-    set_depth(arm, sprung);
-    kick(cam, 1.8);
-    for (int i = 0; i < 14; ++i) {
-        const auto material = i % 2 == 0 ? c.brass : glow(engine::Color{1.0f, 0.9f, 0.4f}, 2.8);
-        engine::MeshInstance3D* gear =
-            plain_part(root, engine::make_torus(0.13f, 0.26f), g.t_pos + v(0, 1.6, 0), material);
-        gear->set_name("Gear");
-        Flight f;
-        f.velocity = uniform(v(-3.0, 1.8, -3.0), v(3.0, 4.5, 3.0));
-        f.seconds = 0.6;
-        f.angles = v(720, 540, 360);
-        f.shrink_to = 0.05;
-        f.shrink_delay = 0.2;
-        f.shrink_seconds = 0.6;
-        fly(*gear, f);
-    }
-    arm->create_tween()
-        ->to([arm](float z) { set_depth(arm, z); }, sprung, 0.04f, 0.38)
-        .ease(Trans::ELASTIC, Ease::OUT);
+        // 1.80 s: the snap and the spring.
+        co_await until(1.80);
+        clock->set_scale(v(0.88, 1.18, 0.88));
+        engine::Node3D* arm = build_spring(*clock);
+        const auto sprung = static_cast<float>(spring_depth(g.dist));
+        engine::TweenHandle spring = arm->create_tween();
+        spring->to([arm](float z) { set_depth(arm, z); }, 0.05f, sprung, 0.15).ease(Trans::EXPO, Ease::OUT);
 
-    // 2.65 s: the camera goes back and the clock sinks.
-    co_await until(2.65);
-    release(cam);
-    {
-        const Vector3 from = clock->position();
-        clock->create_tween()->to([clock](Vector3 p) { clock->set_position(p); }, from,
-                                  v(from.x, -5.0, from.z), 0.28);
-    }
-    co_await until(2.97);
-    root.queue_free();
+        // 1.95 s, the main hit.
+        co_await until(CLOCK_IMPACT);
+        // The spring is fully out at the hit, whichever frame its stretch ended in.
+        spring.kill();
+        set_depth(arm, sprung);
+        kick(cam, 1.8);
+        for (int i = 0; i < 14; ++i) {
+            const auto material = i % 2 == 0 ? c.brass : glow(engine::Color{1.0f, 0.9f, 0.4f}, 2.8);
+            engine::MeshInstance3D* gear =
+                plain_part(root, engine::make_torus(0.13f, 0.26f), g.t_pos + v(0, 1.6, 0), material);
+            gear->set_name("Gear");
+            Flight f;
+            f.velocity = uniform(v(-3.0, 1.8, -3.0), v(3.0, 4.5, 3.0));
+            f.seconds = 0.6;
+            f.angles = v(720, 540, 360);
+            f.shrink_to = 0.05;
+            f.shrink_delay = 0.2;
+            f.shrink_seconds = 0.6;
+            fly(*gear, f);
+        }
+        arm->create_tween()
+            ->to([arm](float z) { set_depth(arm, z); }, sprung, 0.04f, 0.38)
+            .ease(Trans::ELASTIC, Ease::OUT);
+
+        // 2.65 s: the camera goes back and the clock sinks.
+        co_await until(2.65);
+        release(cam);
+        {
+            const Vector3 from = clock->position();
+            clock->create_tween()->to([clock](Vector3 p) { clock->set_position(p); }, from,
+                                      v(from.x, -5.0, from.z), 0.28);
+        }
+        co_await until(2.97);
+        root.queue_free();
+    }(root, stage);
 }
 
 }  // namespace

@@ -195,89 +195,93 @@ void windup_dentures(engine::Node& root, const ShowGeometry& g) {
         0.0, 1.0, 0.65);
 }
 
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// free coroutine function.
 engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
-    const ShowGeometry g = stage.g;
-    const engine::Weak<StageCam> cam = stage.cam;
-    double now = 0.0;
-    const auto until = [&now](double at) {
-        const double gap = at - now;
-        now = at;
-        return engine::wait(gap);
-    };
-    const Vector3 hp = hat_point(g);
-    const auto felt = toon(engine::Color{0.12f, 0.16f, 0.42f}, 0.05, 0.8);
+    return [](engine::Node3D& root, Stage stage, int kind) -> engine::Task {
+        const ShowGeometry g = stage.g;
+        const engine::Weak<StageCam> cam = stage.cam;
+        double now = 0.0;
+        const auto until = [&now](double at) {
+            const double gap = at - now;
+            now = at;
+            return engine::wait(gap);
+        };
+        const Vector3 hp = hat_point(g);
+        const auto felt = toon(engine::Color{0.12f, 0.16f, 0.42f}, 0.05, 0.8);
 
-    // 0 s: the hat pops up in front of the vesper and the wand waves.
-    spot(root, hp + v(-2.5, 6.5, 3.0 * g.side), hp + v(0, 0.9, 0), engine::Color{1.0f, 0.35f, 0.88f}, 13.0,
-         38.0);
-    spot(root, hp + v(2.5, 6.5, 3.0 * g.side), hp + v(0, 0.9, 0), engine::Color{0.3f, 0.95f, 0.9f}, 13.0,
-         38.0);
-    pan(cam, hp + v(g.dir_x * 0.8, 3.6, 6.8 * g.side), hp + v(-g.dir_x * 0.4, 1.35, 0), 8.0);
-    engine::Node3D* wand = nullptr;
-    engine::Node3D* hat = build_hat(root, g, wand, felt);
-    hat->create_tween()
-        ->to([hat](Vector3 s) { hat->set_scale(s); }, Vector3(0.05f), Vector3(1.0f), 0.28)
-        .ease(Trans::BACK, Ease::OUT);
-    nod(wand, 38.0f, -16.0f, 0.09, 3);
+        // 0 s: the hat pops up in front of the vesper and the wand waves.
+        spot(root, hp + v(-2.5, 6.5, 3.0 * g.side), hp + v(0, 0.9, 0), engine::Color{1.0f, 0.35f, 0.88f}, 13.0,
+             38.0);
+        spot(root, hp + v(2.5, 6.5, 3.0 * g.side), hp + v(0, 0.9, 0), engine::Color{0.3f, 0.95f, 0.9f}, 13.0,
+             38.0);
+        pan(cam, hp + v(g.dir_x * 0.8, 3.6, 6.8 * g.side), hp + v(-g.dir_x * 0.4, 1.35, 0), 8.0);
+        engine::Node3D* wand = nullptr;
+        engine::Node3D* hat = build_hat(root, g, wand, felt);
+        hat->create_tween()
+            ->to([hat](Vector3 s) { hat->set_scale(s); }, Vector3(0.05f), Vector3(1.0f), 0.28)
+            .ease(Trans::BACK, Ease::OUT);
+        nod(wand, 38.0f, -16.0f, 0.09, 3);
 
-    // 0.72 s: the hat struggles with what is inside.
-    co_await until(0.72);
-    wand->hide();
-    engine::TweenHandle struggle = hat->create_tween();
-    {
-        const auto scale = [hat](Vector3 s) { hat->set_scale(s); };
-        const auto current = [hat] { return hat->scale(); };
-        struggle->to(current, scale, v(1.24, 0.8, 1.24), 0.07);
-        struggle->to(current, scale, v(0.86, 1.26, 0.86), 0.07);
-        struggle->set_loops(5);
-    }
+        // 0.72 s: the hat struggles with what is inside.
+        co_await until(0.72);
+        wand->hide();
+        engine::TweenHandle struggle = hat->create_tween();
+        {
+            const auto scale = [hat](Vector3 s) { hat->set_scale(s); };
+            const auto current = [hat] { return hat->scale(); };
+            struggle->to(current, scale, v(1.24, 0.8, 1.24), 0.07);
+            struggle->to(current, scale, v(0.86, 1.26, 0.86), 0.07);
+            struggle->set_loops(5);
+        }
 
-    co_await until(1.25);
-    if (kind == 0) {
-        pan(cam, g.t_pos + v(-g.dir_x * 2.2, 4.6, 11.8 * g.side), g.t_pos + v(-g.dir_x * 0.6, 3.1, 0), 7.5);
-    } else {
-        pan(cam, g.mid + v(g.dir_x * 0.6, 3.6, std::max(10.5, g.dist * 1.42) * g.side),
-            g.mid + v(g.dir_x * 0.5, 1.85, 0), 7.8);
-    }
+        co_await until(1.25);
+        if (kind == 0) {
+            pan(cam, g.t_pos + v(-g.dir_x * 2.2, 4.6, 11.8 * g.side), g.t_pos + v(-g.dir_x * 0.6, 3.1, 0), 7.5);
+        } else {
+            pan(cam, g.mid + v(g.dir_x * 0.6, 3.6, std::max(10.5, g.dist * 1.42) * g.side),
+                g.mid + v(g.dir_x * 0.5, 1.85, 0), 7.8);
+        }
 
-    // 1.45 s: the disaster is out.
-    co_await until(1.45);
-    struggle.kill();
-    hat->set_scale(v(1.3, 0.75, 1.3));
-    kick(cam, 0.65);
-    engine::Node3D* piano = nullptr;
-    switch (disaster_kind(kind)) {
-        case 0:
-            grand_piano(root, g, piano);
-            break;
-        case 1:
-            wizard_ducks(root, g, felt);
-            break;
-        case 2:
-            runaway_bed(root, g);
-            break;
-        default:
-            windup_dentures(root, g);
-            break;
-    }
+        // 1.45 s: the disaster is out.
+        co_await until(1.45);
+        struggle.kill();
+        hat->set_scale(v(1.3, 0.75, 1.3));
+        kick(cam, 0.65);
+        engine::Node3D* piano = nullptr;
+        switch (disaster_kind(kind)) {
+            case 0:
+                grand_piano(root, g, piano);
+                break;
+            case 1:
+                wizard_ducks(root, g, felt);
+                break;
+            case 2:
+                runaway_bed(root, g);
+                break;
+            default:
+                windup_dentures(root, g);
+                break;
+        }
 
-    // 2.10 s: the main hit; the ducks' kick waits for the last of them to land.
-    co_await until(HAT_IMPACT);
-    if (disaster_kind(kind) == 0) {
-        kick(cam, 1.95);
-        pan(cam, g.t_pos + v(-g.dir_x * 1.8, 3.0, 8.8 * g.side), g.t_pos + v(0, 1.3, 0), 9.0);
-        piano_crash(root, g, piano);
-    } else if (disaster_kind(kind) == 1) {
-        co_await until(last_duck_landing());
-        kick(cam, 1.5);
-    } else {
-        kick(cam, 1.75);
-    }
+        // 2.10 s: the main hit; the ducks' kick waits for the last of them to land.
+        co_await until(HAT_IMPACT);
+        if (disaster_kind(kind) == 0) {
+            kick(cam, 1.95);
+            pan(cam, g.t_pos + v(-g.dir_x * 1.8, 3.0, 8.8 * g.side), g.t_pos + v(0, 1.3, 0), 9.0);
+            piano_crash(root, g, piano);
+        } else if (disaster_kind(kind) == 1) {
+            co_await until(last_duck_landing());
+            kick(cam, 1.5);
+        } else {
+            kick(cam, 1.75);
+        }
 
-    co_await until(2.60);
-    release(cam);
-    co_await until(2.90);
-    root.queue_free();
+        co_await until(2.60);
+        release(cam);
+        co_await until(2.90);
+        root.queue_free();
+    }(root, stage, kind);
 }
 
 // ---- UFO bowling ----
@@ -306,145 +310,149 @@ Saucer build_saucer(engine::Node& root, const ShowGeometry& g,
     return s;
 }
 
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// free coroutine function.
 engine::Task ufo_show(engine::Node3D& root, Stage stage) {
-    const ShowGeometry g = stage.g;
-    const engine::Weak<StageCam> cam = stage.cam;
-    double now = 0.0;
-    const auto until = [&now](double at) {
-        const double gap = at - now;
-        now = at;
-        return engine::wait(gap);
-    };
-    const Vector3 side_v = side_vector(g);
-    const Vector3 hover = g.t_pos + v(0, 5.8, 0);
-    const auto pink = glow(engine::Color{1.0f, 0.25f, 0.78f}, 3.8);
-    const auto cyan = glow(engine::Color{0.25f, 0.95f, 1.0f}, 3.8);
+    return [](engine::Node3D& root, Stage stage) -> engine::Task {
+        const ShowGeometry g = stage.g;
+        const engine::Weak<StageCam> cam = stage.cam;
+        double now = 0.0;
+        const auto until = [&now](double at) {
+            const double gap = at - now;
+            now = at;
+            return engine::wait(gap);
+        };
+        const Vector3 side_v = side_vector(g);
+        const Vector3 hover = g.t_pos + v(0, 5.8, 0);
+        const auto pink = glow(engine::Color{1.0f, 0.25f, 0.78f}, 3.8);
+        const auto cyan = glow(engine::Color{0.25f, 0.95f, 1.0f}, 3.8);
 
-    // 0 s: wide.
-    pan(cam, ufo_first_camera(g), g.mid + v(g.dir_x * 0.8, 3.3, 0), 7.2);
+        // 0 s: wide.
+        pan(cam, ufo_first_camera(g), g.mid + v(g.dir_x * 0.8, 3.3, 0), 7.2);
 
-    // 0.42 s: the saucer flies in over the foe, spinning.
-    co_await until(0.42);
-    const Saucer saucer = build_saucer(root, g, pink, cyan);
-    engine::Node3D* ship = saucer.node;
-    const std::shared_ptr<Vector3> angles = saucer.angles;
-    const auto turn = [ship, angles] { ship->set_rotation_degrees(Vector3(0.0f, angles->y, angles->z)); };
-    {
-        engine::TweenHandle tw = ship->create_tween();
-        tw->to([ship](Vector3 p) { ship->set_position(p); }, ship->position(), hover, 0.56)
-            .ease(Trans::BACK, Ease::OUT);
-        tw->parallel()
-            .to([ship](Vector3 s) { ship->set_scale(s); }, Vector3(0.08f), Vector3(1.0f), 0.56)
-            .ease(Trans::BACK, Ease::OUT);
-        engine::TweenHandle spin = ship->create_tween();
-        spin->to([angles] { return angles->y; },
-                 [angles, turn](float y) {
-                     angles->y = y;
-                     turn();
-                 },
-                 360.0f, 0.45)
-            .as_relative();
-        spin->set_loops(12);
-    }
-
-    // 1.00 s: the tractor beam.
-    co_await until(1.00);
-    kick(cam, 0.45);
-    engine::MeshInstance3D* beam_part = cyl(root, 0.65, 2.15, 5.8, g.t_pos + v(0, 2.9, 0),
-                                            glow(engine::Color{0.32f, 0.95f, 1.0f}, 2.5, 0.3, true));
-    beam_part->set_name("TractorBeam");
-    const engine::Weak<engine::MeshInstance3D> beam = engine::weak(beam_part);
-    spot(root, hover, g.t_pos, engine::Color{0.35f, 0.95f, 1.0f}, 18.0, 36.0);
-
-    // 1.36 s: the lane rolls out and the pins drop.
-    co_await until(1.36);
-    pan(cam, g.a_pos - g.fwd * 3.4f + v(0, 3.5, 5.2 * g.side), g.t_pos + v(0, 2.0, 0), 8.8);
-    {
-        const double length = lane_length(g.dist);
-        engine::Node3D* lane = pivot(root, "Lane", g.a_pos, v(0, g.yaw, 0));
-        box(*lane, v(2.6, 0.04, length), v(0, 0.03, length / 2 - 0.5),
-            toon(engine::Color{0.84f, 0.64f, 0.34f}, 0.1, 0.22));
-        box(*lane, v(0.16, 0.14, length), v(-1.38, 0.08, length / 2 - 0.5), pink);
-        box(*lane, v(0.16, 0.14, length), v(1.38, 0.08, length / 2 - 0.5), cyan);
-        lane->set_scale(v(1, 1, 0.02));
-        lane->create_tween()->to([lane](float z) { lane->set_scale(Vector3(1.0f, 1.0f, z)); }, 0.02f, 1.0f,
-                                 0.26);
-    }
-    std::vector<engine::Weak<engine::Node3D>> pins;
-    {
-        const auto white = glow(engine::Color{0.97f, 0.98f, 1.0f}, 1.25);
-        const auto red = glow(engine::Color{0.98f, 0.18f, 0.3f}, 2.5);
-        const std::array<Vector3, 6> places = pin_places(g);
-        for (const Vector3& place : places) {
-            engine::Node3D* pin = pivot(root, "Pin", place + v(0, 5.5, 0));
-            cyl(*pin, 0.26, 0.48, 1.45, v(0, 0.72, 0), white);
-            cyl(*pin, 0.32, 0.22, 0.65, v(0, 1.72, 0), white);
-            sphere(*pin, 0.34, v(0, 2.15, 0), white);
-            cyl(*pin, 0.3, 0.3, 0.16, v(0, 1.52, 0), red);
-            cyl(*pin, 0.28, 0.28, 0.12, v(0, 1.78, 0), red);
-            pin->create_tween()
-                ->to([pin](Vector3 p) { pin->set_position(p); }, pin->position(), place, 0.24)
-                .ease(Trans::BOUNCE, Ease::OUT);
-            pins.push_back(engine::weak(pin));
+        // 0.42 s: the saucer flies in over the foe, spinning.
+        co_await until(0.42);
+        const Saucer saucer = build_saucer(root, g, pink, cyan);
+        engine::Node3D* ship = saucer.node;
+        const std::shared_ptr<Vector3> angles = saucer.angles;
+        const auto turn = [ship, angles] { ship->set_rotation_degrees(Vector3(0.0f, angles->y, angles->z)); };
+        {
+            engine::TweenHandle tw = ship->create_tween();
+            tw->to([ship](Vector3 p) { ship->set_position(p); }, ship->position(), hover, 0.56)
+                .ease(Trans::BACK, Ease::OUT);
+            tw->parallel()
+                .to([ship](Vector3 s) { ship->set_scale(s); }, Vector3(0.08f), Vector3(1.0f), 0.56)
+                .ease(Trans::BACK, Ease::OUT);
+            engine::TweenHandle spin = ship->create_tween();
+            spin->to([angles] { return angles->y; },
+                     [angles, turn](float y) {
+                         angles->y = y;
+                         turn();
+                     },
+                     360.0f, 0.45)
+                .as_relative();
+            spin->set_loops(12);
         }
-    }
 
-    // 1.90 s: the beam goes and the saucer is bowled.
-    co_await until(1.90);
-    if (engine::MeshInstance3D* b = beam.get()) b->queue_free();
-    pan(cam, g.t_pos - g.fwd * 3.0f + v(0, 3.8, 10.8 * g.side), g.t_pos + v(0, 2.0, 0), 8.2);
-    {
-        engine::TweenHandle tw = ship->create_tween();
-        tw->to([ship](Vector3 p) { ship->set_position(p); }, ship->position(),
-               g.a_pos + g.fwd * 1.4f + v(0, 1.1, 0), 0.17);
-        tw->parallel().to(
-            [angles, turn](float r) {
-                angles->z = r;
-                turn();
-            },
-            angles->z, 78.0f, 0.17);
-        tw->to([ship](Vector3 p) { ship->set_position(p); }, g.a_pos + g.fwd * 1.4f + v(0, 1.1, 0),
-               g.t_pos + v(0, 1.1, 0), 0.28)
-            .ease(Trans::EXPO, Ease::IN);
-    }
+        // 1.00 s: the tractor beam.
+        co_await until(1.00);
+        kick(cam, 0.45);
+        engine::MeshInstance3D* beam_part = cyl(root, 0.65, 2.15, 5.8, g.t_pos + v(0, 2.9, 0),
+                                                glow(engine::Color{0.32f, 0.95f, 1.0f}, 2.5, 0.3, true));
+        beam_part->set_name("TractorBeam");
+        const engine::Weak<engine::MeshInstance3D> beam = engine::weak(beam_part);
+        spot(root, hover, g.t_pos, engine::Color{0.35f, 0.95f, 1.0f}, 18.0, 36.0);
 
-    // 2.35 s, the main hit: a strike.
-    co_await until(UFO_IMPACT);
-    kick(cam, 2.2);
-    ship->hide();
-    for (size_t i = 0; i < pins.size(); ++i) {
-        engine::Node3D* pin = pins[i].get();
-        if (pin == nullptr) continue;
-        const double sx = pin_sideways(static_cast<int>(i));
-        Flight f;
-        f.seconds = 0.68;
-        // A flight covers velocity x seconds: the throw's destination over its time.
-        const Vector3 offset = g.fwd * static_cast<float>(engine::rng().randf_range(3.5, 6.5)) +
-                               side_v * static_cast<float>(sx) + v(0, engine::rng().randf_range(3.5, 6.2), 0);
-        f.velocity = offset / static_cast<float>(f.seconds);
-        f.angles = v(680, 420, pin_spin(static_cast<int>(i)));
-        f.shrink_to = 0.08;
-        f.shrink_delay = 0.32;
-        f.shrink_seconds = 0.68;
-        fly(*pin, f);
-    }
-    {
-        engine::Node3D* sign = pivot(root, "StrikeSign", g.t_pos + v(0, 3.6, 0),
-                                     v(0, std::atan2(0.0, g.side) * engine::RAD_TO_DEG, 0));
-        box(*sign, v(2.5, 0.38, 0.22), v(0, 0, 0), pink, v(0, 0, 45));
-        box(*sign, v(2.5, 0.38, 0.22), v(0, 0, 0), pink, v(0, 0, -45));
-        sign->set_scale(Vector3(0.1f));
-        engine::TweenHandle tw = sign->create_tween();
-        tw->to([sign](Vector3 s) { sign->set_scale(s); }, Vector3(0.1f), Vector3(1.25f), 0.22)
-            .ease(Trans::BACK, Ease::OUT);
-        tw->interval(0.55);
-        tw->to([sign](Vector3 s) { sign->set_scale(s); }, Vector3(1.25f), Vector3(0.05f), 0.2);
-    }
+        // 1.36 s: the lane rolls out and the pins drop.
+        co_await until(1.36);
+        pan(cam, g.a_pos - g.fwd * 3.4f + v(0, 3.5, 5.2 * g.side), g.t_pos + v(0, 2.0, 0), 8.8);
+        {
+            const double length = lane_length(g.dist);
+            engine::Node3D* lane = pivot(root, "Lane", g.a_pos, v(0, g.yaw, 0));
+            box(*lane, v(2.6, 0.04, length), v(0, 0.03, length / 2 - 0.5),
+                toon(engine::Color{0.84f, 0.64f, 0.34f}, 0.1, 0.22));
+            box(*lane, v(0.16, 0.14, length), v(-1.38, 0.08, length / 2 - 0.5), pink);
+            box(*lane, v(0.16, 0.14, length), v(1.38, 0.08, length / 2 - 0.5), cyan);
+            lane->set_scale(v(1, 1, 0.02));
+            lane->create_tween()->to([lane](float z) { lane->set_scale(Vector3(1.0f, 1.0f, z)); }, 0.02f, 1.0f,
+                                     0.26);
+        }
+        std::vector<engine::Weak<engine::Node3D>> pins;
+        {
+            const auto white = glow(engine::Color{0.97f, 0.98f, 1.0f}, 1.25);
+            const auto red = glow(engine::Color{0.98f, 0.18f, 0.3f}, 2.5);
+            const std::array<Vector3, 6> places = pin_places(g);
+            for (const Vector3& place : places) {
+                engine::Node3D* pin = pivot(root, "Pin", place + v(0, 5.5, 0));
+                cyl(*pin, 0.26, 0.48, 1.45, v(0, 0.72, 0), white);
+                cyl(*pin, 0.32, 0.22, 0.65, v(0, 1.72, 0), white);
+                sphere(*pin, 0.34, v(0, 2.15, 0), white);
+                cyl(*pin, 0.3, 0.3, 0.16, v(0, 1.52, 0), red);
+                cyl(*pin, 0.28, 0.28, 0.12, v(0, 1.78, 0), red);
+                pin->create_tween()
+                    ->to([pin](Vector3 p) { pin->set_position(p); }, pin->position(), place, 0.24)
+                    .ease(Trans::BOUNCE, Ease::OUT);
+                pins.push_back(engine::weak(pin));
+            }
+        }
 
-    co_await until(3.10);
-    release(cam);
-    co_await until(3.45);
-    root.queue_free();
+        // 1.90 s: the beam goes and the saucer is bowled.
+        co_await until(1.90);
+        if (engine::MeshInstance3D* b = beam.get()) b->queue_free();
+        pan(cam, g.t_pos - g.fwd * 3.0f + v(0, 3.8, 10.8 * g.side), g.t_pos + v(0, 2.0, 0), 8.2);
+        {
+            engine::TweenHandle tw = ship->create_tween();
+            tw->to([ship](Vector3 p) { ship->set_position(p); }, ship->position(),
+                   g.a_pos + g.fwd * 1.4f + v(0, 1.1, 0), 0.17);
+            tw->parallel().to(
+                [angles, turn](float r) {
+                    angles->z = r;
+                    turn();
+                },
+                angles->z, 78.0f, 0.17);
+            tw->to([ship](Vector3 p) { ship->set_position(p); }, g.a_pos + g.fwd * 1.4f + v(0, 1.1, 0),
+                   g.t_pos + v(0, 1.1, 0), 0.28)
+                .ease(Trans::EXPO, Ease::IN);
+        }
+
+        // 2.35 s, the main hit: a strike.
+        co_await until(UFO_IMPACT);
+        kick(cam, 2.2);
+        ship->hide();
+        for (size_t i = 0; i < pins.size(); ++i) {
+            engine::Node3D* pin = pins[i].get();
+            if (pin == nullptr) continue;
+            const double sx = pin_sideways(static_cast<int>(i));
+            Flight f;
+            f.seconds = 0.68;
+            // A flight covers velocity x seconds: the throw's destination over its time.
+            const Vector3 offset = g.fwd * static_cast<float>(engine::rng().randf_range(3.5, 6.5)) +
+                                   side_v * static_cast<float>(sx) + v(0, engine::rng().randf_range(3.5, 6.2), 0);
+            f.velocity = offset / static_cast<float>(f.seconds);
+            f.angles = v(680, 420, pin_spin(static_cast<int>(i)));
+            f.shrink_to = 0.08;
+            f.shrink_delay = 0.32;
+            f.shrink_seconds = 0.68;
+            fly(*pin, f);
+        }
+        {
+            engine::Node3D* sign = pivot(root, "StrikeSign", g.t_pos + v(0, 3.6, 0),
+                                         v(0, std::atan2(0.0, g.side) * engine::RAD_TO_DEG, 0));
+            box(*sign, v(2.5, 0.38, 0.22), v(0, 0, 0), pink, v(0, 0, 45));
+            box(*sign, v(2.5, 0.38, 0.22), v(0, 0, 0), pink, v(0, 0, -45));
+            sign->set_scale(Vector3(0.1f));
+            engine::TweenHandle tw = sign->create_tween();
+            tw->to([sign](Vector3 s) { sign->set_scale(s); }, Vector3(0.1f), Vector3(1.25f), 0.22)
+                .ease(Trans::BACK, Ease::OUT);
+            tw->interval(0.55);
+            tw->to([sign](Vector3 s) { sign->set_scale(s); }, Vector3(1.25f), Vector3(0.05f), 0.2);
+        }
+
+        co_await until(3.10);
+        release(cam);
+        co_await until(3.45);
+        root.queue_free();
+    }(root, stage);
 }
 
 }  // namespace
