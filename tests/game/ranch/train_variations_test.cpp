@@ -30,7 +30,9 @@ TEST(RanchTrainVariations, TheTableHoldsTwoVariationsForEachOfTheTwelveKeys) {
                 EXPECT_EQ(variation.title.rfind(heading + DOT, 0), 0u) << variation.title;
                 EXPECT_GT(variation.title.size(), heading.size() + DOT.size()) << variation.id;
                 EXPECT_EQ(variation.id.rfind(std::string(stat) + "_", 0), 0u) << variation.id;
-                if (!variation.tower) EXPECT_EQ(variation.spot.y, 0.0f) << variation.id;
+                if (!variation.tower) {
+                    EXPECT_EQ(variation.spot.y, 0.0f) << variation.id;
+                }
             }
         }
     }
