@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app/application.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/process_signals.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/platform/command_line.hpp"
 #include "engine/platform/web_page.hpp"
 #include "game/battle/battle_scene.hpp"
 #include "game/battle/net.hpp"
@@ -21,8 +23,17 @@
 #include "game/kit/web_perf.hpp"
 #include "game/ranch/ranch_scene.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
+// The program's entry sits above every unit: on the desktop it also runs the developer tools.
+#if !defined(__EMSCRIPTEN__)
+#include "tools/tool_frame.hpp"
+#define VOSTREL_HAS_TOOLS 1
+#endif
 
 namespace {
+
+// The scenes register_scenes gives a builder, for --help and for refusing an unknown --scene before
+// anything starts.
+constexpr std::string_view SCENES[] = {vostrel::SCENE_DISCGOLF, vostrel::SCENE_BATTLE, vostrel::SCENE_RANCH};
 
 // Each scene's subsystem registers its builder here; a path without one gives no scene.
 void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader,
@@ -52,12 +63,38 @@ std::string query_value(std::string_view query, std::string_view key) {
     return "";
 }
 
-// The scene opened first: the ranch, unless VOSTREL_SCENE (on the page, "scene=" in the address's query)
-// names another registered scene.
-std::string first_scene() {
+// The scene opened first: the ranch, unless --scene or VOSTREL_SCENE (on the page, "scene=" in the
+// address's query) names another registered scene.
+std::string first_scene(const engine::CommandLine& options) {
+    if (!options.scene.empty()) return options.scene;
     const std::string named = engine::has_web_page() ? query_value(engine::page_query_string(), "scene")
                                                      : engine::env().get("VOSTREL_SCENE").value_or("");
     return named.empty() ? std::string(vostrel::SCENE_RANCH) : named;
+}
+
+std::string usage() {
+    std::string out = engine::command_line_usage();
+#if VOSTREL_HAS_TOOLS
+    out += vostrel::tools_usage(vostrel::tools());
+#endif
+    out += "scenes (vostrel --scene PATH):\n";
+    for (std::string_view scene : SCENES) out += "  " + std::string(scene) + "\n";
+    return out;
+}
+
+// A bad command line: the reason and the usage on standard error, exit code 2, before anything starts.
+int refuse_usage(const std::string& reason) {
+    engine::log_line(engine::LogLevel::ERROR, reason);
+    std::string text = usage();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    engine::log_line(engine::LogLevel::ERROR, text);
+    return 2;
+}
+
+bool known_scene(const std::string& path) {
+    for (std::string_view scene : SCENES)
+        if (scene == path) return true;
+    return false;
 }
 
 // On the page there is no environment: "profile=1" in the address's query prints the boot marks and the
@@ -69,18 +106,50 @@ void profile_from_page() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // First of all: a stop during the slow start-up is then clean, and a full disk fails a write, not us.
     engine::install_signal_handlers();
     profile_from_page();
+    const engine::CommandLineParse parse =
+        engine::parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!parse.ok) return refuse_usage(parse.error);
+    const engine::CommandLine& options = parse.options;
+    if (!options.scene.empty() && !known_scene(options.scene))
+        return refuse_usage("vostrel: no scene '" + options.scene + "'");
+#if VOSTREL_HAS_TOOLS
+    std::unique_ptr<vostrel::Tool> tool;
+    if (!options.tool.empty()) {
+        tool = vostrel::tools().make(options.tool);
+        if (!tool) return refuse_usage("vostrel: no tool '" + options.tool + "'");
+        if (options.help) {
+            engine::log_line(engine::LogLevel::INFO, vostrel::tool_help(*tool));
+            return 0;
+        }
+    }
+#else
+    if (!options.tool.empty()) return refuse_usage("vostrel: no tool '" + options.tool + "'");
+#endif
+    if (options.help) {
+        std::string text = usage();
+        text.pop_back();
+        engine::log_line(engine::LogLevel::INFO, text);
+        return 0;
+    }
+    // A tool draws only when it saves pictures, then through the offscreen driver unless --window asks
+    // for a visible window; every other tool runs on the null renderer.
+    bool want_window = !options.headless;
+#if VOSTREL_HAS_TOOLS
+    if (tool) {
+        want_window = tool->draws() || options.window;
+        if (tool->draws() && !options.window) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+#endif
     // Static: on the page the frames outlive main's stack.
     static engine::Application app;
     // The match server shows nothing: no window, the null renderer, no audio device.
-    const bool server = engine::env().is("VOSTREL_SERVER", "1");
-    if (server) {
-        if (!app.start(engine::Display::HEADLESS)) return 1;
-    } else if (!app.start()) {
-        engine::log_warn("[game] no window could be opened; running headless");
+    if (engine::env().is("VOSTREL_SERVER", "1")) want_window = false;
+    if (!want_window || !app.start()) {
+        if (want_window) engine::log_warn("[game] no window could be opened; running headless");
         if (!app.start(engine::Display::HEADLESS)) return 1;
     }
     engine::SceneTree& tree = app.tree();
@@ -88,13 +157,24 @@ int main() {
     vostrel::register_species_import_hooks(app.loader());
     // The career and the shell exist before the first scene and live for the whole run.
     static vostrel::GameState game_state;
+#if VOSTREL_HAS_TOOLS
+    // A tool starts the career itself, after its scratch-save guard, and only when it uses it.
+    if (!tool) game_state.start(tree);
+#else
     game_state.start(tree);
+#endif
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
-    tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
+#if VOSTREL_HAS_TOOLS
+    if (!tool)
+#endif
+        tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
     // Online play for the whole run: it reads VOSTREL_SERVER, VOSTREL_HOST and VOSTREL_JOIN as it enters.
     tree.root()->add_child(std::make_unique<vostrel::Net>(game_state));
     register_scenes(transition->registry(), game_state, app.loader(), *transition);
-    transition->open_first(first_scene());
+#if VOSTREL_HAS_TOOLS
+    if (tool) return vostrel::run_tool(*tool, app, game_state, options.tool_args);
+#endif
+    transition->open_first(first_scene(options));
     return app.run();
 }

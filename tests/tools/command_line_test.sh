@@ -1,0 +1,55 @@
+#!/bin/bash
+# The command line of vostrel: --help, the tool help, the bad forms (one reason line and the usage on
+# standard error, exit 2) and a guard refusal, none of which may write a file: the per-user folder is
+# redirected to an empty folder that must stay without files.
+set -u
+vostrel=$1
+dir=$2
+rm -rf "$dir"
+mkdir -p "$dir/data" "$dir/home"
+cd "$dir" || exit 1
+export XDG_DATA_HOME="$dir/data" HOME="$dir/home"
+unset VOSTREL_SAVE VOSTREL_SPECIES VOSTREL_ENEMY
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+"$vostrel" --help >out.txt 2>err.txt
+code=$?
+[ $code -eq 0 ] || bad "--help exited $code"
+grep -q '^usage: vostrel' out.txt || bad "--help printed no usage"
+grep -q '  sim_mind  ' out.txt || bad "--help lists no sim_mind"
+grep -q '  scenes/ranch' out.txt || bad "--help lists no ranch scene"
+
+"$vostrel" --tool tools/sim_mind --help >out.txt 2>err.txt
+code=$?
+[ $code -eq 0 ] || bad "--tool sim_mind --help exited $code"
+grep -q '^usage: vostrel --tool sim_mind' out.txt || bad "no tool help"
+
+check_refused() {
+    local reason=$1
+    shift
+    "$vostrel" "$@" >out.txt 2>err.txt
+    local code=$?
+    [ $code -eq 2 ] || bad "$* exited $code"
+    [ "$(head -n 1 err.txt)" = "$reason" ] || bad "$*: first error line '$(head -n 1 err.txt)'"
+    grep -q '^usage: vostrel' err.txt || bad "$*: no usage on standard error"
+    [ -s out.txt ] && bad "$*: wrote to standard output"
+}
+check_refused "vostrel: unknown option '--frobnicate'" --frobnicate
+check_refused "vostrel: --tool needs a name" --tool
+check_refused "vostrel: no tool 'chek_cairn'" --tool chek_cairn
+check_refused "vostrel: '--' without --tool" -- x
+check_refused "vostrel: no scene 'scenes/nowhere'" --scene scenes/nowhere
+
+# A guarded tool with no scratch save: exit 2, silently for the care simulation.
+VOSTREL_SAVE= "$vostrel" --tool sim_mind >out.txt 2>err.txt
+code=$?
+[ $code -eq 2 ] || bad "sim_mind without a save exited $code"
+[ -s err.txt ] && bad "sim_mind refused with words: $(cat err.txt)"
+VOSTREL_SAVE="$dir/data/vostrel/sim-mind.save" "$vostrel" --tool sim_mind >out.txt 2>err.txt
+code=$?
+[ $code -eq 2 ] || bad "sim_mind with a save in the per-user folder exited $code"
+
+files=$(find "$dir/data" "$dir/home" -type f)
+[ -z "$files" ] || bad "files written: $files"
+exit $fail
