@@ -46,6 +46,8 @@ const ToolRegistry& tools() {
     static const ToolRegistry registry = [] {
         ToolRegistry out;
         out.add(make_sim_mind);
+        out.add(make_test_ladder);
+        out.add(make_probe_anim);
         return out;
     }();
     return registry;

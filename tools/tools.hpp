@@ -2,15 +2,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ResourceLoader;
+}  // namespace engine
 
 namespace vostrel {
 
+class GameState;
 class Tool;
 
 std::unique_ptr<Tool> make_sim_mind();
+std::unique_ptr<Tool> make_test_ladder();
+std::unique_ptr<Tool> make_probe_anim();
 
 // sim_mind's whole printout, on the process-wide generator it seeds itself; it writes and reads the save
 // that VOSTREL_SAVE names.
 void run_sim_mind();
+// test_ladder's steps on a career (started or not); answers the exit code.
+int run_test_ladder(GameState& state);
+// probe_anim on the first argument (or its default model); answers the exit code.
+int run_probe_anim(engine::ResourceLoader& loader, const std::vector<std::string>& args);
 
 }  // namespace vostrel

@@ -46,9 +46,19 @@ VOSTREL_SAVE= "$vostrel" --tool sim_mind >out.txt 2>err.txt
 code=$?
 [ $code -eq 2 ] || bad "sim_mind without a save exited $code"
 [ -s err.txt ] && bad "sim_mind refused with words: $(cat err.txt)"
+VOSTREL_SAVE= "$vostrel" --tool test_ladder >out.txt 2>err.txt
+code=$?
+[ $code -eq 2 ] || bad "test_ladder without a save exited $code"
+[ -s err.txt ] && bad "test_ladder refused with words: $(cat err.txt)"
 VOSTREL_SAVE="$dir/data/vostrel/sim-mind.save" "$vostrel" --tool sim_mind >out.txt 2>err.txt
 code=$?
 [ $code -eq 2 ] || bad "sim_mind with a save in the per-user folder exited $code"
+
+# A model that does not load is unusable input: 1, not a silent success.
+"$vostrel" --tool probe_anim -- assets/monsters/nosuch.glb >out.txt 2>err.txt
+code=$?
+[ $code -eq 1 ] || bad "probe_anim on a missing model exited $code"
+grep -q '^NO SCENE at assets/monsters/nosuch.glb$' out.txt || bad "probe_anim printed: $(cat out.txt)"
 
 files=$(find "$dir/data" "$dir/home" -type f)
 [ -z "$files" ] || bad "files written: $files"
