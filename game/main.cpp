@@ -158,17 +158,15 @@ int main(int argc, char** argv) {
     // The career and the shell exist before the first scene and live for the whole run.
     static vostrel::GameState game_state;
 #if VOSTREL_HAS_TOOLS
-    // A tool starts the career itself, after its scratch-save guard, and only when it uses it.
-    if (!tool) game_state.start(tree);
+    const bool running_tool = tool != nullptr;
 #else
-    game_state.start(tree);
+    const bool running_tool = false;
 #endif
+    // A tool starts the career itself, after its scratch-save guard, and only when it uses it.
+    if (!running_tool) game_state.start(tree);
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
-#if VOSTREL_HAS_TOOLS
-    if (!tool)
-#endif
-        tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
+    if (!running_tool) tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
     // Online play for the whole run: it reads VOSTREL_SERVER, VOSTREL_HOST and VOSTREL_JOIN as it enters.
     tree.root()->add_child(std::make_unique<vostrel::Net>(game_state));
     register_scenes(transition->registry(), game_state, app.loader(), *transition);
