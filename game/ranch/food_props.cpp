@@ -50,21 +50,21 @@ std::unique_ptr<engine::Node3D> model_instance(const std::string& food, engine::
 
 void FoodProps::build_code_dish(const std::string& food, engine::Node3D* pivot, const std::string& shader_dir) {
     if (food == "Potato") {
-        auto skin = ranch_material(Tex::wood(256, 5, Color(0.55f, 0.42f, 0.28f, 1), 23), 3.0f);
+        auto skin = ranch_material(Tex::wood(256, 5, Color{0.55f, 0.42f, 0.28f, 1}, 23), 3.0f);
         const Vector3 spots[3] = {{0, 0, 0}, {0.7f, -0.25f, 0.2f}, {-0.6f, -0.3f, -0.1f}};
         for (const Vector3& at : spots) {
             MB::add(pivot, "spud", MB::sphere(0.42f, 10, 14), skin, at, Vector3(0), Vector3(1.25f, 0.85f, 1.0f));
         }
     } else if (food == "Tendies") {
-        auto batter = MB::mat(Color(0.8f, 0.58f, 0.26f, 1), 0.75);
+        auto batter = MB::mat(Color{0.8f, 0.58f, 0.26f, 1}, 0.75);
         for (int i = 0; i < 3; ++i) {
             MB::add(pivot, "tender", MB::sphere(0.34f, 10, 14), batter,
                     Vector3(static_cast<float>(i - 1) * 0.5f, static_cast<float>(i % 2) * 0.12f, 0),
                     Vector3(0, 22.0f * static_cast<float>(i), 0), Vector3(1.9f, 0.6f, 0.9f));
         }
     } else if (food == "Lollipop") {
-        MB::add(pivot, "drop", MB::sphere(0.5f, 12, 16), MB::mat(Color(0.95f, 0.55f, 0.65f, 1), 0.25), Vector3(0));
-        auto wrapper = MB::mat(Color(0.92f, 0.88f, 0.8f, 1), 0.6);
+        MB::add(pivot, "drop", MB::sphere(0.5f, 12, 16), MB::mat(Color{0.95f, 0.55f, 0.65f, 1}, 0.25), Vector3(0));
+        auto wrapper = MB::mat(Color{0.92f, 0.88f, 0.8f, 1}, 0.6);
         for (float x : {-0.72f, 0.72f}) {
             MB::add(pivot, "twist", MB::cylinder(0.3f, 0.02f, 0.5f, 6), wrapper, Vector3(x, 0, 0), Vector3(0, 0, 90));
         }
