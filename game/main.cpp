@@ -16,6 +16,7 @@
 #include "game/battle/battle_scene.hpp"
 #include "game/battle/net.hpp"
 #include "game/battle_view/battle_ui.hpp"
+#include "game/battle_view/presentation.hpp"
 #include "game/career/game_state.hpp"
 #include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
@@ -39,7 +40,7 @@ constexpr std::string_view SCENES[] = {vostrel::SCENE_DISCGOLF, vostrel::SCENE_B
 void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader,
                      vostrel::Transition& transition) {
     vostrel::register_discgolf(registry, state, &loader);
-    vostrel::BattleViewFactories battle_views;
+    vostrel::BattleViewFactories battle_views = vostrel::battle_presentation();
     battle_views.hud = [] { return std::make_unique<vostrel::BattleUi>(); };
     // A seat's battle of an online match stands in the stone coliseum.
     battle_views.online_match = [&transition] {
