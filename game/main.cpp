@@ -17,6 +17,7 @@
 #include "game/battle/net.hpp"
 #include "game/battle_view/battle_ui.hpp"
 #include "game/battle_view/presentation.hpp"
+#include "game/battle_view/venue_view.hpp"
 #include "game/career/game_state.hpp"
 #include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
@@ -49,6 +50,7 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
     };
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
     vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
+    vostrel::register_venue_view(registry);
 }
 
 // The value of `key` in an "&"-separated query string ("scene=scenes/discgolf&perf"); "" when absent.

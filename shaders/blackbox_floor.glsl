@@ -17,7 +17,8 @@ void fragment(inout SurfaceData s) {
     float f = fract(b);
     float seam = 1.0 - smoothstep(0.006, 0.026, abs(f - 0.5));
     float rub = sin(7.0 * p.x + 0.6 * p.y) * sin(2.2 * p.y + 0.18 * p.x);
-    float wear = smoothstep(0.45, 0.94, rub) * exp(-(pow(0.055 * p.x, 2.0) + pow(0.09 * p.y, 2.0)));
+    vec2 spread = vec2(0.055 * p.x, 0.09 * p.y);
+    float wear = smoothstep(0.45, 0.94, rub) * exp(-dot(spread, spread));
     vec3 base = mix(vec3(0.075, 0.079, 0.085), vec3(0.115, 0.112, 0.113), tone);
     vec3 albedo = base * (0.89 + 0.15 * grain) + vec3(0.018 * wear);
     albedo *= 1.0 - 0.19 * seam;

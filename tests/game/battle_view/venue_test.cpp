@@ -21,6 +21,7 @@
 #include "engine/scene3d/world_environment.hpp"
 #include "game/battle_view/arena.hpp"
 #include "game/battle_view/arena_blackbox.hpp"
+#include "game/battle_view/battle_cam.hpp"
 #include "game/battle_view/venue_kit.hpp"
 #include "game/kit/mb.hpp"
 
@@ -484,6 +485,50 @@ TEST(MakeVenue, ChoosesByTheArenaId) {
         auto venue = vostrel::make_venue(id);
         EXPECT_NE(dynamic_cast<Arena*>(venue.get()), nullptr) << id;
         EXPECT_EQ(venue->name(), "Arena");
+    }
+}
+
+}  // namespace
+
+#include "game/battle_view/venue_view.hpp"
+
+namespace {
+
+TEST(VenueView, AStillBoutInEitherVenueReportsItsFirstFrameAndWhereThePartsAre) {
+    for (const std::string id : {"", "blackbox"}) {
+        LogCapture log;
+        VenueWorld w;
+        engine::Node* scene = w.view->add_child(vostrel::make_venue_view(id));
+        auto* venue = scene->find_child("Arena", engine::NameMatch::EXACT, false);
+        ASSERT_NE(venue, nullptr);
+        EXPECT_EQ(dynamic_cast<ArenaBlackbox*>(venue) != nullptr, id == "blackbox");
+        for (int i = 0; i < 3; ++i) w.tree.step(STEP);
+        EXPECT_EQ(log.count("[venue] first frame drawn"), 1) << id;
+        EXPECT_EQ(log.count("[venue] at player="), 1) << id;
+        EXPECT_EQ(log.count(" flame="), id.empty() ? 1 : 0) << "a flame in view of the coliseum's two-shot";
+        auto* cam = dynamic_cast<vostrel::BattleCam*>(scene->find_child("BattleCamera"));
+        ASSERT_NE(cam, nullptr);
+        EXPECT_TRUE(cam->primed);
+        EXPECT_GE(cam->dist, 7.4);
+    }
+}
+
+}  // namespace
+
+#include "engine/core/env.hpp"
+
+namespace {
+
+TEST(StoneColiseum, ProfilePrintsItsThreeStretches) {
+    for (const bool profiled : {false, true}) {
+        engine::FakeEnv env;
+        if (profiled) env.set("VOSTREL_PROFILE", "1");
+        engine::ScopedEnv scoped(env);
+        LogCapture log;
+        VenueWorld w;
+        w.add(std::make_unique<Arena>(VenueOptions{true}));
+        for (const char* line : {"[arena] floor    ", "[arena] wall+gate ", "[arena] crowd    "})
+            EXPECT_EQ(log.count(line), profiled ? 1 : 0) << line;
     }
 }
 
