@@ -59,7 +59,6 @@ std::unique_ptr<engine::Node> venue_scene(std::unique_ptr<engine::Node3D> venue)
     auto* world = battle->add_child(std::make_unique<engine::WorldEnvironment>("WorldEnvironment"));
     auto* sun = battle->add_child(std::make_unique<engine::DirectionalLight3D>("Sun"));
     sun->set_rotation_degrees(engine::Vector3(-50.0f, -30.0f, 0.0f));
-    sun->shadow_enabled = true;
     auto* rim = battle->add_child(std::make_unique<engine::DirectionalLight3D>("Rim"));
     rim->set_rotation_degrees(engine::Vector3(-20.0f, 150.0f, 0.0f));
     vostrel::Look::tune_battle(world->environment.get(), sun);
@@ -88,6 +87,8 @@ struct Bench {
     bool start() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The venues' shaders are read from the working folder, as the game reads them.
+        if (!std::filesystem::exists(vostrel::Arena::FLAME_SHADER)) std::filesystem::current_path(VOSTREL_SOURCE_DIR);
         engine::ApplicationSettings settings;
         settings.window.width = 1280;
         settings.window.height = 720;
@@ -140,13 +141,11 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void venue_frame(benchmark::State& state, std::unique_ptr<engine::Node3D> venue, const char* capture) {
     Bench& b = bench();
-    state.PauseTiming();
-    b.show(std::move(venue));
+    b.show(std::move(venue));   // before the timed loop
     if (const char* folder = std::getenv("VOSTREL_BENCH_CAPTURE")) {
         engine::Image image;
         if (b.app->main_view()->capture(image)) image.save_png(std::string(folder) + "/" + capture);
     }
-    state.ResumeTiming();
     report(state, b, ms_per_frame(state, b));
 }
 
