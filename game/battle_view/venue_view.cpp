@@ -75,6 +75,8 @@ void StillBout::process(double delta) {
     engine::Viewport* view = engine::Viewport::of(this);
     engine::Camera3D* camera = view != nullptr ? view->camera() : nullptr;
     if (camera == nullptr || player() == nullptr || enemy() == nullptr) return;
+    // From here the shot holds still (no sway), so the places told stay where the parts are.
+    camera->set_process_mode(engine::ProcessMode::DISABLED);
     const engine::Vector2 size = camera->view_size();
     const auto share = [&](engine::Vector3 p) {
         const engine::Vector2 s = camera->project_to_screen(p);

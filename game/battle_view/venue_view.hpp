@@ -1,7 +1,8 @@
 // The venue view: a still bout in a venue for a person (or the page's browser check) to look at. Two
 // capsule fighters stand at the band-2 gap under the live battle camera's two-shot, lit by the battle look,
 // in the venue the page's query names ("scenes/venue_view?venue=blackbox"; VOSTREL_ARENA on the desktop;
-// the coliseum otherwise). It logs once how long the first frame took to come.
+// the coliseum otherwise). It logs once how long the first frame took to come and where the fighters, the
+// sand, a flame and the wall beside it are on the screen; the shot then holds still.
 #pragma once
 
 #include <memory>
