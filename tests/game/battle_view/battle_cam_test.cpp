@@ -100,7 +100,11 @@ TEST_P(BattleCamFraming, NeutralActionAndReturnFramesKeepEveryPointInsideTheMarg
 INSTANTIATE_TEST_SUITE_P(HeightsAndSpacings, BattleCamFraming,
                          ::testing::Values(FramingCase{1.5, 0.0}, FramingCase{1.5, 0.5}, FramingCase{1.5, 1.0},
                                            FramingCase{3.5, 0.0}, FramingCase{3.5, 0.5}, FramingCase{3.5, 1.0},
-                                           FramingCase{7.0, 0.0}, FramingCase{7.0, 0.5}, FramingCase{7.0, 1.0}));
+                                           FramingCase{7.0, 0.0}, FramingCase{7.0, 0.5}, FramingCase{7.0, 1.0}),
+                         [](const ::testing::TestParamInfo<FramingCase>& info) {
+                             return "height" + std::to_string(static_cast<int>(info.param.height * 10)) + "_gap" +
+                                    std::to_string(static_cast<int>(info.param.g * 10));
+                         });
 
 TEST(BattleCam, NeutralSpacingMeasuresAtTheTightestAndWidestGaps) {
     CameraWorld w;
