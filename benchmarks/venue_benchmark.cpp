@@ -1,7 +1,7 @@
 // The venues' frame on the GL back end at 1280 x 720 (Mesa's software OpenGL offscreen, or the machine's
 // driver), beside an empty frame (clear and show, before any scene exists): each venue with two capsule
-// fighters mid-fight at the band-2 gap, the live battle camera (its sway running) and a stand-in HUD
-// margin, under the battle look (the theatre after its own relighting). Each venue is built once, outside
+// fighters mid-fight at the band-2 gap, the live battle camera (its sway running) and the battle HUD,
+// under the battle look (the theatre after its own relighting). Each venue is built once, outside
 // the timing. Prints milliseconds per frame, frames per second, draws, triangles and the ratio to the
 // empty frame. The figure to reach: 60 frames per second for each venue (about 30 empty frames).
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@
 #include "game/battle_view/arena.hpp"
 #include "game/battle_view/arena_blackbox.hpp"
 #include "game/battle_view/battle_cam.hpp"
+#include "game/battle_view/battle_ui.hpp"
 #include "game/kit/look.hpp"
 #include "tests/game/battle_view/camera_world.hpp"
 
@@ -46,14 +47,14 @@ public:
     }
 };
 
-// The battle scene's shape: the scripted battle as root with its venue, environment, lights, fighters,
-// margin stand-in and camera.
-std::unique_ptr<engine::Node> venue_scene(std::unique_ptr<engine::Node3D> venue) {
+// The battle scene's shape: the scripted battle as root with its venue, environment, lights, fighters, HUD
+// and camera. The HUD is set up once the scene is in the tree.
+std::unique_ptr<camera_test::ScriptedBattle> venue_scene(std::unique_ptr<engine::Node3D> venue) {
     auto battle = std::make_unique<camera_test::ScriptedBattle>();
     battle->g1 = 2.6;
     battle->g4 = 8.0;
     battle->spacing = 4.4;
-    auto* hud = battle->add_child(std::make_unique<camera_test::Margins>(vostrel::FrameMargins{0.2, 0.3}));
+    auto* hud = battle->add_child(std::make_unique<vostrel::BattleUi>());
     battle->hud = hud;
     engine::Node3D* arena = battle->add_child(std::move(venue));
     auto* world = battle->add_child(std::make_unique<engine::WorldEnvironment>("WorldEnvironment"));
@@ -97,7 +98,12 @@ struct Bench {
         return app->start();
     }
     void show(std::unique_ptr<engine::Node3D> venue) {
-        app->tree().change_scene(venue_scene(std::move(venue)));
+        std::unique_ptr<camera_test::ScriptedBattle> scene = venue_scene(std::move(venue));
+        camera_test::ScriptedBattle* battle = scene.get();
+        app->tree().change_scene(std::move(scene));
+        frame();
+        if (auto* hud = dynamic_cast<vostrel::BattleUi*>(battle->hud.get()))
+            hud->setup(*battle, battle->player(), battle->enemy(), nullptr);
         for (int i = 0; i < 10; ++i) frame();   // the scene in place, its uploads done
     }
     void frame() {

@@ -1,8 +1,8 @@
 // The venues drawn by the GL back end offscreen (Mesa's software OpenGL) at 1280 x 720 under the battle
-// camera's neutral two-shot, with two capsule fighters 3.5 tall at the band-2 gap and a stand-in HUD
-// margin: the fighters show in their colours between the margins, the coliseum's sand, stone and fire, the
-// theatre's lit stage in its dark room, and the theatre's boards from above against the formula. Saved
-// under test_output/battle_view/ for a person to look at.
+// camera's neutral two-shot, with two capsule fighters 3.5 tall at the band-2 gap and the battle HUD over
+// them: the fighters show in their colours between the HUD's margins, the coliseum's sand, stone and fire,
+// the theatre's lit stage in its dark room, and the theatre's boards from above against the formula.
+// Saved under test_output/battle_view/ for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/application.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -25,6 +26,7 @@
 #include "game/battle_view/arena.hpp"
 #include "game/battle_view/arena_blackbox.hpp"
 #include "game/battle_view/battle_cam.hpp"
+#include "game/battle_view/battle_ui.hpp"
 #include "game/kit/look.hpp"
 #include "tests/game/battle_view/camera_world.hpp"
 #include "tests/support/picture_test.hpp"
@@ -39,7 +41,6 @@ constexpr int WIDTH = 1280, HEIGHT = 720;
 constexpr double HEIGHT_M = 3.5;
 const Color PLAYER_COLOR{0.15f, 0.45f, 0.95f, 1};
 const Color ENEMY_COLOR{0.95f, 0.2f, 0.55f, 1};
-constexpr vostrel::FrameMargins HUD_MARGINS{0.2, 0.3};
 
 class WorkingDir {
 public:
@@ -90,24 +91,22 @@ Color patch(const engine::Image& image, Vector2 p, int r = 3) {
 float luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 struct Stage {
-    std::unique_ptr<engine::Renderer>& renderer;
-    engine::SceneTree tree;
+    engine::Application& app;
     engine::Viewport* view = nullptr;
     camera_test::ScriptedBattle* battle = nullptr;
     CapsuleFighter* left = nullptr;
     CapsuleFighter* right = nullptr;
     vostrel::BattleCam* cam = nullptr;
+    vostrel::BattleUi* hud = nullptr;
     engine::WorldEnvironment* world = nullptr;
 
-    Stage(std::unique_ptr<engine::Renderer>& r, std::unique_ptr<engine::Node3D> venue, bool mirrored = false)
-        : renderer(r) {
-        view = fixture::add_main_view(tree, *renderer, WIDTH, HEIGHT);
-        battle = tree.root()->add_child(std::make_unique<camera_test::ScriptedBattle>());
+    Stage(engine::Application& application, std::unique_ptr<engine::Node3D> venue, bool mirrored = false)
+        : app(application) {
+        view = app.main_view();
+        battle = app.tree().root()->add_child(std::make_unique<camera_test::ScriptedBattle>());
         battle->g1 = 2.6;   // band 2 stands a third of the way from band 1 to band 4
         battle->g4 = 8.0;
         battle->spacing = 4.4;
-        auto* hud = battle->add_child(std::make_unique<camera_test::Margins>(HUD_MARGINS));
-        battle->hud = hud;
         engine::Node3D* arena = battle->add_child(std::move(venue));
         world = battle->add_child(std::make_unique<engine::WorldEnvironment>("WorldEnvironment"));
         auto* sun = battle->add_child(std::make_unique<engine::DirectionalLight3D>("Sun"));
@@ -122,6 +121,9 @@ struct Stage {
         right->set_position(Vector3(static_cast<float>(battle->spacing / 2), 0.0f, 0.0f));
         battle->seat0 = left;
         battle->seat1 = right;
+        hud = battle->add_child(std::make_unique<vostrel::BattleUi>());
+        battle->hud = hud;
+        hud->setup(*battle, left, right, nullptr);
         auto camera = std::make_unique<vostrel::BattleCam>();
         camera->fov = 50.0f;
         camera->near = 0.1f;
@@ -129,13 +131,17 @@ struct Stage {
         camera->make_current();
         cam = battle->add_child(std::move(camera));
         cam->setup(*battle, mirrored);
-        for (int i = 0; i < 20; ++i) tree.step(1.0 / 60.0);
+        for (int i = 0; i < 20; ++i) app.step(1.0 / 60.0);
     }
-    ~Stage() {
-        tree.root()->remove_child(battle);
-        tree.root()->remove_child(view);
-    }
+    ~Stage() { app.tree().root()->remove_child(battle); }
 
+    engine::Image draw(const std::string& file_name) {
+        app.step(1.0 / 60.0);
+        engine::Image image;
+        EXPECT_TRUE(view->capture(image));
+        EXPECT_TRUE(image.save_png((fixture::picture_folder("battle_view") / file_name).string()));
+        return image;
+    }
     Vector2 at(Vector3 p) const { return cam->project_to_screen(p); }
     // Whether a screen point lies on either fighter's silhouette box (with a margin).
     bool covered(Vector2 p) const {
@@ -147,8 +153,10 @@ struct Stage {
         }
         return false;
     }
-    // Both fighters show in their colours at their centres, and every framing point lies between the margins.
+    // Both fighters show in their colours at their centres, and every framing point lies between the HUD's
+    // margins.
     void check_fighters(const engine::Image& image, bool mirrored) {
+        const vostrel::FrameMargins margins = hud->frame_margins();
         const Vector2 l = at(left->position() + Vector3(0.0f, static_cast<float>(HEIGHT_M / 2), 0.0f));
         const Vector2 r = at(right->position() + Vector3(0.0f, static_cast<float>(HEIGHT_M / 2), 0.0f));
         const Color lc = patch(image, l), rc = patch(image, r);
@@ -158,8 +166,8 @@ struct Stage {
         for (vostrel::Fighter* f : {static_cast<vostrel::Fighter*>(left), static_cast<vostrel::Fighter*>(right)})
             for (const vostrel::BattleCam::Vec& p : cam->frame_points(*f, 0.5)) {
                 const Vector2 s = at(Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
-                EXPECT_GT(s.y, HEIGHT / 2.0f * HUD_MARGINS.top - 1.0f);
-                EXPECT_LT(s.y, HEIGHT - HEIGHT / 2.0f * HUD_MARGINS.bottom + 1.0f);
+                EXPECT_GT(s.y, HEIGHT / 2.0f * static_cast<float>(margins.top) - 1.0f);
+                EXPECT_LT(s.y, HEIGHT - HEIGHT / 2.0f * static_cast<float>(margins.bottom) + 1.0f);
                 EXPECT_GT(s.x, 0.0f);
                 EXPECT_LT(s.x, static_cast<float>(WIDTH));
             }
@@ -169,28 +177,26 @@ struct Stage {
 class VenuePicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fixture::open_offscreen_window(window, WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen OpenGL context here";
-        renderer = engine::make_gl_renderer();
-        if (!renderer) GTEST_SKIP() << "the GL renderer does not start on this context";
+        engine::ApplicationSettings settings;
+        settings.window.width = WIDTH;
+        settings.window.height = HEIGHT;
+        settings.window.hidden = true;
+        app = std::make_unique<engine::Application>(settings);
+        if (!app->start()) GTEST_SKIP() << "no offscreen OpenGL window here";
     }
-    void TearDown() override {
-        renderer.reset();
-        window.close();
-    }
+    void TearDown() override { app.reset(); }
     // The texture cache goes to a scratch home, never into the source tree the test runs in.
     engine::FakeEnv env{{"HOME", "/tmp/vostrel_battle_view_tests"}};
     engine::ScopedEnv scoped_env{env};
     engine::ScopedRng process_rng{5};
     WorkingDir here{VOSTREL_SOURCE_DIR};
-    engine::Window window;
-    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Application> app;
 };
 
 TEST_F(VenuePicture, ColiseumUnderTheNeutralTwoShot) {
     for (const bool mirrored : {false, true}) {
-        Stage stage(renderer, std::make_unique<vostrel::Arena>(vostrel::VenueOptions{false}), mirrored);
-        const engine::Image image =
-            fixture::draw_picture(stage.tree, *stage.view, "battle_view", mirrored ? "coliseum_mirrored.png" : "coliseum.png");
+        Stage stage(*app, std::make_unique<vostrel::Arena>(vostrel::VenueOptions{false}), mirrored);
+        const engine::Image image = stage.draw(mirrored ? "coliseum_mirrored.png" : "coliseum.png");
         stage.check_fighters(image, mirrored);
         if (mirrored) continue;
         // The sand between the fighters' feet, in the sand's warm tone.
@@ -222,8 +228,8 @@ TEST_F(VenuePicture, ColiseumUnderTheNeutralTwoShot) {
 }
 
 TEST_F(VenuePicture, TheatreUnderTheNeutralTwoShot) {
-    Stage stage(renderer, std::make_unique<vostrel::ArenaBlackbox>(vostrel::VenueOptions{false}));
-    const engine::Image image = fixture::draw_picture(stage.tree, *stage.view, "battle_view", "theatre.png");
+    Stage stage(*app, std::make_unique<vostrel::ArenaBlackbox>(vostrel::VenueOptions{false}));
+    const engine::Image image = stage.draw("theatre.png");
     stage.check_fighters(image, false);
     const vostrel::BattleCam::Vec eye = stage.cam->placed;
     const auto toward_camera = [&](Vector3 p, float by) {
@@ -252,9 +258,8 @@ float linear_to_srgb(float c) {
 }
 
 TEST_F(VenuePicture, TheatreBoardsFromAboveMatchTheFormula) {
-    engine::SceneTree tree;
-    engine::Viewport* view = fixture::add_main_view(tree, *renderer, WIDTH, HEIGHT);
-    auto* root = tree.root()->add_child(std::make_unique<engine::Node3D>("Stage"));
+    engine::Viewport* view = app->main_view();
+    auto* root = app->tree().root()->add_child(std::make_unique<engine::Node3D>("Stage"));
     auto* box = root->add_child(std::make_unique<vostrel::ArenaBlackbox>(vostrel::VenueOptions{false}));
     // Only the floor, under plain light: a white ambient and nothing else, so the picture shows its albedo.
     for (engine::Node* child : box->children())
@@ -274,7 +279,10 @@ TEST_F(VenuePicture, TheatreBoardsFromAboveMatchTheFormula) {
     camera->make_current();
     engine::Camera3D* cam = root->add_child(std::move(camera));
     cam->look_at_from_position(Vector3(1.5f, 10.0f, 3.0f), Vector3(1.5f, 0.0f, 3.0f), Vector3(0.0f, 0.0f, -1.0f));
-    const engine::Image image = fixture::draw_picture(tree, *view, "battle_view", "theatre_floor.png");
+    app->step(1.0 / 60.0);
+    engine::Image image;
+    ASSERT_TRUE(view->capture(image));
+    EXPECT_TRUE(image.save_png((fixture::picture_folder("battle_view") / "theatre_floor.png").string()));
     // Along the middle row, each 7 x 7 patch against the formula averaged over the same pixels (a patch
     // spans some sixteen speckle cells, so the speckle's own noise evens out).
     constexpr int R = 3;
@@ -299,8 +307,7 @@ TEST_F(VenuePicture, TheatreBoardsFromAboveMatchTheFormula) {
     }
     EXPECT_LT(worst, 0.03) << "the floor along its middle row against the formula";
     EXPECT_GE(seams, 1);
-    tree.root()->remove_child(root);
-    tree.root()->remove_child(view);
+    app->tree().root()->remove_child(root);
 }
 
 }  // namespace
