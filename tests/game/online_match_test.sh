@@ -29,6 +29,12 @@ for _ in $(seq 1 1400); do  # the match takes about 75 s
     grep -q "\[net\] match 1 closed" "$out/server.log" && break
     sleep 0.1
 done
+# A client that draws slowly (a loaded machine renders the arena at a few frames a second) may still be
+# replaying the last exchange when the server closes the match: give it time to reach its result line.
+for _ in $(seq 1 600); do
+    grep -q "\[battle\] result: " "$out/a.log" && grep -q "\[battle\] result: " "$out/b.log" && break
+    sleep 0.1
+done
 kill -TERM "${clients[@]}" "$server" 2>/dev/null
 wait
 a=$(grep -m1 "\[battle\] result: " "$out/a.log")
