@@ -1,6 +1,8 @@
 #include "game/ranch_menus/training_director.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vostrel {
 
@@ -62,5 +64,23 @@ DrillPlan drill_plan(const std::string& variation, const std::string& stat, bool
     }
     return plan;
 }
+
+namespace drill_staging {
+
+double rate_for(double speed, double natural) {
+    if (!(natural > 0.0)) natural = 1.4;
+    return std::clamp(speed / natural, 0.5, 2.2);
+}
+
+float monster_h(std::optional<float> height) { return height ? std::clamp(*height, 1.8f, 4.2f) : 2.6f; }
+
+double pant_seconds(double secs) {
+    const int breaths = std::max(2, static_cast<int>(std::floor(secs / 0.42)));
+    return 0.28 + breaths * (0.2 + 0.21) + 0.32;
+}
+
+int hop_count(double time) { return std::max(1, static_cast<int>(std::floor(time / 0.3))); }
+
+}  // namespace drill_staging
 
 }  // namespace vostrel

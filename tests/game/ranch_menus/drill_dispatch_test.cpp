@@ -68,5 +68,29 @@ TEST(DrillDispatch, EveryVariationAndTheFallbackByStat) {
     }
 }
 
+TEST(DrillStaging, TheFiguresRoutinesAreTimedBy) {
+    using namespace drill_staging;
+    EXPECT_NEAR(rate_for(2.5), 1.79, 0.005);
+    EXPECT_NEAR(rate_for(2.8), 2.0, 1e-9);
+    // Every run of the routines goes at 3.4 or more and plays at 2.2 × 0.6.
+    EXPECT_NEAR(rate_for(3.4) * 0.6, 1.32, 1e-9);
+    EXPECT_NEAR(rate_for(9.0) * 0.6, 1.32, 1e-9);
+    EXPECT_DOUBLE_EQ(rate_for(0.1), 0.5);
+    EXPECT_NEAR(rate_for(2.5, 0.0), 1.79, 0.005);  // a natural speed of 0 means the default
+
+    EXPECT_FLOAT_EQ(monster_h(std::nullopt), 2.6f);
+    EXPECT_FLOAT_EQ(monster_h(0.4f), 1.8f);
+    EXPECT_FLOAT_EQ(monster_h(3.1f), 3.1f);
+    EXPECT_FLOAT_EQ(monster_h(7.0f), 4.2f);
+
+    for (double secs : {1.0, 1.1, 1.2}) EXPECT_NEAR(pant_seconds(secs), 1.42, 1e-9) << secs;
+    EXPECT_NEAR(pant_seconds(1.3), 1.83, 1e-9);
+
+    EXPECT_EQ(hop_count(0.05), 1);
+    EXPECT_EQ(hop_count(0.59), 1);
+    EXPECT_EQ(hop_count(0.61), 2);
+    EXPECT_EQ(hop_count(3.0), 10);
+}
+
 }  // namespace
 }  // namespace vostrel
