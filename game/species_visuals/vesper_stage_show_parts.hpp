@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/node.hpp"
+#include "engine/core/task.hpp"
 #include "engine/core/variant.hpp"
 #include "game/species_visuals/vesper_stage_shows.hpp"
 
@@ -16,6 +17,16 @@ class Node3D;
 
 namespace vostrel {
 namespace VesperStageShows {
+
+// A show's beats are written at their times from its start: each wait runs from the last beat to the next.
+struct ShowClock {
+    double now = 0.0;
+    auto until(double at) {
+        const double gap = at - now;
+        now = at;
+        return engine::wait(gap);
+    }
+};
 
 struct Stage {
     engine::Weak<StageCam> cam;

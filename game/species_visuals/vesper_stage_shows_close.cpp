@@ -96,18 +96,13 @@ void punch(engine::Node3D* glove, double at, double reach, const engine::Weak<St
     tw->to([glove](float z) { set_depth(glove, z); }, static_cast<float>(reach), 0.1f, 0.18);
 }
 
-// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build's coverage tables for a
 // free coroutine function.
 engine::Task booth_show(engine::Node3D& root, Stage stage) {
     return [](engine::Node3D& root, Stage stage) -> engine::Task {
         const ShowGeometry g = stage.g;
         const engine::Weak<StageCam> cam = stage.cam;
-        double now = 0.0;
-        const auto until = [&now](double at) {
-            const double gap = at - now;
-            now = at;
-            return engine::wait(gap);
-        };
+        ShowClock beats;
 
         // 0 s: the booth drops out of the sky beside the vesper.
         pan(cam, g.a_pos + v(g.dir_x * 2.2, 2.9, 6.8 * g.side), g.a_pos + v(g.dir_x * 0.4, 2.0, 0), 8.0);
@@ -125,7 +120,7 @@ engine::Task booth_show(engine::Node3D& root, Stage stage) {
         punch(b.glove_left, 1.03, reach, cam, 0.4);
         punch(b.glove_right, 1.36, reach * 1.08, cam, 0.5);
 
-        co_await until(0.68);
+        co_await beats.until(0.68);
         pan(cam, g.mid + v(0, 3.3, 8.6 * g.side), g.mid + v(0, 1.9, 0), 6.8);
         {
             engine::Node3D* hinge = b.hinge;
@@ -148,7 +143,7 @@ engine::Task booth_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.62 s: the booth topples forward onto the target.
-        co_await until(1.62);
+        co_await beats.until(1.62);
         wobble.kill();
         booth->set_rotation_degrees(Vector3(0.0f));
         {
@@ -161,7 +156,7 @@ engine::Task booth_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.88 s, the main hit.
-        co_await until(BOOTH_IMPACT);
+        co_await beats.until(BOOTH_IMPACT);
         kick(cam, 1.6);
         b.hinge->hide();
         {
@@ -186,9 +181,9 @@ engine::Task booth_show(engine::Node3D& root, Stage stage) {
             }
         }
 
-        co_await until(2.27);
+        co_await beats.until(2.27);
         release(cam);
-        co_await until(2.57);
+        co_await beats.until(2.57);
         root.queue_free();
     }(root, stage);
 }
@@ -262,18 +257,13 @@ engine::TweenHandle swing(engine::Node3D* node, float angle, double seconds, int
     return tw;
 }
 
-// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build's coverage tables for a
 // free coroutine function.
 engine::Task clock_show(engine::Node3D& root, Stage stage) {
     return [](engine::Node3D& root, Stage stage) -> engine::Task {
         const ShowGeometry g = stage.g;
         const engine::Weak<StageCam> cam = stage.cam;
-        double now = 0.0;
-        const auto until = [&now](double at) {
-            const double gap = at - now;
-            now = at;
-            return engine::wait(gap);
-        };
+        ShowClock beats;
 
         // 0 s: the clock rises out of the floor behind the napping vesper.
         spot(root, g.a_pos + v(0, 7.8, 3.8 * g.side), g.a_pos + v(0, 2.4, 0), engine::Color{0.45f, 0.58f, 1.0f},
@@ -314,7 +304,7 @@ engine::Task clock_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.08 s: midnight.
-        co_await until(1.08);
+        co_await beats.until(1.08);
         kick(cam, 0.75);
         for (engine::Node3D* bell : c.bells) {
             engine::TweenHandle tw = bell->create_tween();
@@ -336,7 +326,7 @@ engine::Task clock_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.48 s: the clock turns to the foe and squashes down.
-        co_await until(1.48);
+        co_await beats.until(1.48);
         pan(cam, g.mid + v(0, 3.4, std::max(9.8, g.dist * 1.45) * g.side), g.mid + v(0, 2.0, 0), 8.5);
         {
             const float from_yaw = clock->rotation_degrees().y;
@@ -350,7 +340,7 @@ engine::Task clock_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.80 s: the snap and the spring.
-        co_await until(1.80);
+        co_await beats.until(1.80);
         clock->set_scale(v(0.88, 1.18, 0.88));
         engine::Node3D* arm = build_spring(*clock);
         const auto sprung = static_cast<float>(spring_depth(g.dist));
@@ -358,7 +348,7 @@ engine::Task clock_show(engine::Node3D& root, Stage stage) {
         spring->to([arm](float z) { set_depth(arm, z); }, 0.05f, sprung, 0.15).ease(Trans::EXPO, Ease::OUT);
 
         // 1.95 s, the main hit.
-        co_await until(CLOCK_IMPACT);
+        co_await beats.until(CLOCK_IMPACT);
         // The spring is fully out at the hit, whichever frame its stretch ended in.
         spring.kill();
         set_depth(arm, sprung);
@@ -382,14 +372,14 @@ engine::Task clock_show(engine::Node3D& root, Stage stage) {
             .ease(Trans::ELASTIC, Ease::OUT);
 
         // 2.65 s: the camera goes back and the clock sinks.
-        co_await until(2.65);
+        co_await beats.until(2.65);
         release(cam);
         {
             const Vector3 from = clock->position();
             clock->create_tween()->to([clock](Vector3 p) { clock->set_position(p); }, from,
                                       v(from.x, -5.0, from.z), 0.28);
         }
-        co_await until(2.97);
+        co_await beats.until(2.97);
         root.queue_free();
     }(root, stage);
 }

@@ -195,18 +195,13 @@ void windup_dentures(engine::Node& root, const ShowGeometry& g) {
         0.0, 1.0, 0.65);
 }
 
-// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build's coverage tables for a
 // free coroutine function.
 engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
     return [](engine::Node3D& root, Stage stage, int kind) -> engine::Task {
         const ShowGeometry g = stage.g;
         const engine::Weak<StageCam> cam = stage.cam;
-        double now = 0.0;
-        const auto until = [&now](double at) {
-            const double gap = at - now;
-            now = at;
-            return engine::wait(gap);
-        };
+        ShowClock beats;
         const Vector3 hp = hat_point(g);
         const auto felt = toon(engine::Color{0.12f, 0.16f, 0.42f}, 0.05, 0.8);
 
@@ -224,7 +219,7 @@ engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
         nod(wand, 38.0f, -16.0f, 0.09, 3);
 
         // 0.72 s: the hat struggles with what is inside.
-        co_await until(0.72);
+        co_await beats.until(0.72);
         wand->hide();
         engine::TweenHandle struggle = hat->create_tween();
         {
@@ -235,7 +230,7 @@ engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
             struggle->set_loops(5);
         }
 
-        co_await until(1.25);
+        co_await beats.until(1.25);
         if (kind == 0) {
             pan(cam, g.t_pos + v(-g.dir_x * 2.2, 4.6, 11.8 * g.side), g.t_pos + v(-g.dir_x * 0.6, 3.1, 0), 7.5);
         } else {
@@ -244,7 +239,7 @@ engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
         }
 
         // 1.45 s: the disaster is out.
-        co_await until(1.45);
+        co_await beats.until(1.45);
         struggle.kill();
         hat->set_scale(v(1.3, 0.75, 1.3));
         kick(cam, 0.65);
@@ -265,21 +260,21 @@ engine::Task hat_show(engine::Node3D& root, Stage stage, int kind) {
         }
 
         // 2.10 s: the main hit; the ducks' kick waits for the last of them to land.
-        co_await until(HAT_IMPACT);
+        co_await beats.until(HAT_IMPACT);
         if (disaster_kind(kind) == 0) {
             kick(cam, 1.95);
             pan(cam, g.t_pos + v(-g.dir_x * 1.8, 3.0, 8.8 * g.side), g.t_pos + v(0, 1.3, 0), 9.0);
             piano_crash(root, g, piano);
         } else if (disaster_kind(kind) == 1) {
-            co_await until(last_duck_landing());
+            co_await beats.until(last_duck_landing());
             kick(cam, 1.5);
         } else {
             kick(cam, 1.75);
         }
 
-        co_await until(2.60);
+        co_await beats.until(2.60);
         release(cam);
-        co_await until(2.90);
+        co_await beats.until(2.90);
         root.queue_free();
     }(root, stage, kind);
 }
@@ -310,18 +305,13 @@ Saucer build_saucer(engine::Node& root, const ShowGeometry& g,
     return s;
 }
 
-// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build\'s coverage tables for a
+// The show runs as a coroutine lambda: clang 14 cannot assemble the fuzzing build's coverage tables for a
 // free coroutine function.
 engine::Task ufo_show(engine::Node3D& root, Stage stage) {
     return [](engine::Node3D& root, Stage stage) -> engine::Task {
         const ShowGeometry g = stage.g;
         const engine::Weak<StageCam> cam = stage.cam;
-        double now = 0.0;
-        const auto until = [&now](double at) {
-            const double gap = at - now;
-            now = at;
-            return engine::wait(gap);
-        };
+        ShowClock beats;
         const Vector3 side_v = side_vector(g);
         const Vector3 hover = g.t_pos + v(0, 5.8, 0);
         const auto pink = glow(engine::Color{1.0f, 0.25f, 0.78f}, 3.8);
@@ -331,7 +321,7 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
         pan(cam, ufo_first_camera(g), g.mid + v(g.dir_x * 0.8, 3.3, 0), 7.2);
 
         // 0.42 s: the saucer flies in over the foe, spinning.
-        co_await until(0.42);
+        co_await beats.until(0.42);
         const Saucer saucer = build_saucer(root, g, pink, cyan);
         engine::Node3D* ship = saucer.node;
         const std::shared_ptr<Vector3> angles = saucer.angles;
@@ -355,7 +345,7 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.00 s: the tractor beam.
-        co_await until(1.00);
+        co_await beats.until(1.00);
         kick(cam, 0.45);
         engine::MeshInstance3D* beam_part = cyl(root, 0.65, 2.15, 5.8, g.t_pos + v(0, 2.9, 0),
                                                 glow(engine::Color{0.32f, 0.95f, 1.0f}, 2.5, 0.3, true));
@@ -364,7 +354,7 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
         spot(root, hover, g.t_pos, engine::Color{0.35f, 0.95f, 1.0f}, 18.0, 36.0);
 
         // 1.36 s: the lane rolls out and the pins drop.
-        co_await until(1.36);
+        co_await beats.until(1.36);
         pan(cam, g.a_pos - g.fwd * 3.4f + v(0, 3.5, 5.2 * g.side), g.t_pos + v(0, 2.0, 0), 8.8);
         {
             const double length = lane_length(g.dist);
@@ -397,7 +387,7 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
         }
 
         // 1.90 s: the beam goes and the saucer is bowled.
-        co_await until(1.90);
+        co_await beats.until(1.90);
         if (engine::MeshInstance3D* b = beam.get()) b->queue_free();
         pan(cam, g.t_pos - g.fwd * 3.0f + v(0, 3.8, 10.8 * g.side), g.t_pos + v(0, 2.0, 0), 8.2);
         {
@@ -416,7 +406,7 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
         }
 
         // 2.35 s, the main hit: a strike.
-        co_await until(UFO_IMPACT);
+        co_await beats.until(UFO_IMPACT);
         kick(cam, 2.2);
         ship->hide();
         for (size_t i = 0; i < pins.size(); ++i) {
@@ -448,9 +438,9 @@ engine::Task ufo_show(engine::Node3D& root, Stage stage) {
             tw->to([sign](Vector3 s) { sign->set_scale(s); }, Vector3(1.25f), Vector3(0.05f), 0.2);
         }
 
-        co_await until(3.10);
+        co_await beats.until(3.10);
         release(cam);
-        co_await until(3.45);
+        co_await beats.until(3.45);
         root.queue_free();
     }(root, stage);
 }
