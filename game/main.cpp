@@ -27,6 +27,7 @@
 #include "game/species_visuals/model_import_hooks.hpp"
 // The program's entry sits above every unit: on the desktop it also runs the developer tools.
 #if !defined(__EMSCRIPTEN__)
+#include "tools/developer_scenes.hpp"
 #include "tools/tool_frame.hpp"
 #define VOSTREL_HAS_TOOLS 1
 #endif
@@ -82,6 +83,10 @@ std::string usage() {
 #endif
     out += "scenes (vostrel --scene PATH):\n";
     for (std::string_view scene : SCENES) out += "  " + std::string(scene) + "\n";
+#if VOSTREL_HAS_TOOLS
+    out += "developer scenes (no career, no save):\n";
+    for (std::string_view scene : vostrel::DEVELOPER_SCENES) out += "  " + std::string(scene) + "\n";
+#endif
     return out;
 }
 
@@ -94,10 +99,20 @@ int refuse_usage(const std::string& reason) {
     return 2;
 }
 
+// A developer scene of the desktop: it starts no career and touches no save.
+bool developer_scene(const std::string& path) {
+#if VOSTREL_HAS_TOOLS
+    return vostrel::is_developer_scene(path);
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 bool known_scene(const std::string& path) {
     for (std::string_view scene : SCENES)
         if (scene == path) return true;
-    return false;
+    return developer_scene(path);
 }
 
 // On the page there is no environment: "profile=1" in the address's query prints the boot marks and the
@@ -165,8 +180,10 @@ int main(int argc, char** argv) {
 #else
     const bool running_tool = false;
 #endif
-    // A tool starts the career itself, after its scratch-save guard, and only when it uses it.
-    if (!running_tool) game_state.start(tree);
+    // A tool starts the career itself, after its scratch-save guard, and only when it uses it; a
+    // developer scene never does.
+    const bool dev_scene = developer_scene(options.scene);
+    if (!running_tool && !dev_scene) game_state.start(tree);
     vostrel::Transition* transition = tree.root()->add_child(std::make_unique<vostrel::Transition>());
     transition->start(app.loader(), &game_state);
     if (!running_tool) tree.root()->add_child(std::make_unique<vostrel::WebPerf>());
@@ -174,6 +191,7 @@ int main(int argc, char** argv) {
     tree.root()->add_child(std::make_unique<vostrel::Net>(game_state));
     register_scenes(transition->registry(), game_state, app.loader(), *transition);
 #if VOSTREL_HAS_TOOLS
+    vostrel::register_developer_scenes(transition->registry());
     if (tool) return vostrel::run_tool(*tool, app, game_state, options.tool_args);
 #endif
     transition->open_first(first_scene(options));
