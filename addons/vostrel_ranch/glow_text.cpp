@@ -62,10 +62,11 @@ void GlowText::draw(engine::Canvas& canvas) {
     const float strength = lit ? 1.0f : std::clamp(rest_alpha, 0.0f, 1.0f) * 0.45f;
     // The halo: the glow colour drawn as widening soft outlines, faintest outside.
     if (!text.empty()) {
-        const int rings = 3;
+        const int rings = 4;
+        const int spread = std::max(2, font_size / 12);
         for (int ring = rings; ring >= 1; --ring) {
-            const float alpha = strength * 0.16f * static_cast<float>(rings - ring + 1);
-            canvas.draw_string_outline(*f, baseline, text, font_size, ring * 2,
+            const float alpha = strength * 0.13f * static_cast<float>(rings - ring + 1);
+            canvas.draw_string_outline(*f, baseline, text, font_size, ring * spread,
                                        engine::Color{glow.r, glow.g, glow.b, alpha});
         }
     }
