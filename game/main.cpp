@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     tree.root()->add_child(std::make_unique<vostrel::Net>(game_state));
     register_scenes(transition->registry(), game_state, app.loader(), *transition);
 #if VOSTREL_HAS_TOOLS
-    vostrel::register_developer_scenes(transition->registry());
+    vostrel::register_developer_scenes(transition->registry(), app.loader());
     if (tool) return vostrel::run_tool(*tool, app, game_state, options.tool_args);
 #endif
     transition->open_first(first_scene(options));

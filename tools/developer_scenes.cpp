@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/kit/scene_registry.hpp"
+#include "tools/model_preview.hpp"
 #include "tools/test_arena.hpp"
 
 namespace vostrel {
@@ -13,7 +14,9 @@ bool is_developer_scene(std::string_view path) {
     return false;
 }
 
-void register_developer_scenes(SceneRegistry& registry) {
+void register_developer_scenes(SceneRegistry& registry, engine::ResourceLoader& loader) {
+    registry.add(SCENE_MODEL_PREVIEW,
+                 [&loader]() -> std::unique_ptr<engine::Node> { return make_model_preview(loader); });
     registry.add(SCENE_TEST_ARENA, []() -> std::unique_ptr<engine::Node> { return make_test_arena(); });
 }
 

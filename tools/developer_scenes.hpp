@@ -4,14 +4,19 @@
 
 #include <string_view>
 
+namespace engine {
+class ResourceLoader;
+}
+
 namespace vostrel {
 
 class SceneRegistry;
 
-inline constexpr std::string_view DEVELOPER_SCENES[] = {"scenes/test_arena"};
+inline constexpr std::string_view DEVELOPER_SCENES[] = {"scenes/model_preview", "scenes/test_arena"};
 
 bool is_developer_scene(std::string_view path);
 
-void register_developer_scenes(SceneRegistry& registry);
+// The model viewers load through `loader`, so the program's model hooks run as in the game.
+void register_developer_scenes(SceneRegistry& registry, engine::ResourceLoader& loader);
 
 }  // namespace vostrel
