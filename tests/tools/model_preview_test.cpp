@@ -48,15 +48,14 @@ private:
     engine::ScopedEnv scoped_;
 };
 
+// Each test writes its own copy: CTest runs the tests of this file side by side in separate processes.
 std::string walker_path() {
-    static const std::string path = [] {
-        const std::string file = fixture::fresh_folder("model_preview") + "/walker.glb";
-        fixture::WalkerOptions options;
-        options.binary = true;
-        EXPECT_TRUE(fixture::write_walker(file, options));
-        return file;
-    }();
-    return path;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string file = fixture::fresh_folder("model_preview_" + test) + "/walker.glb";
+    fixture::WalkerOptions options;
+    options.binary = true;
+    EXPECT_TRUE(fixture::write_walker(file, options));
+    return file;
 }
 
 TEST(ModelPreview, ListsTheClipsAndPlaysTheWantedOne) {
@@ -89,9 +88,10 @@ TEST(ModelPreview, AnAnimTimeHoldsThePoseWithinTheClip) {
         double held;
     };
     const Case cases[] = {{"0", 0.0}, {"0.5", 0.5}, {"7", 1.0}, {"-2", 0.0}, {"soon", 0.0}};
+    const std::string walker = walker_path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        PreviewRun run{{"VOSTREL_MODEL", walker_path()}, {"VOSTREL_ANIM", "turn"}, {"VOSTREL_ANIM_TIME", c.time}};
+        PreviewRun run{{"VOSTREL_MODEL", walker}, {"VOSTREL_ANIM", "turn"}, {"VOSTREL_ANIM_TIME", c.time}};
         ASSERT_NE(run.preview->player(), nullptr);
         run.step(30);
         EXPECT_FALSE(run.preview->player()->is_playing());
