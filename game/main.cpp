@@ -24,6 +24,7 @@
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
 #include "game/ranch/ranch_scene.hpp"
+#include "game/town/town_scene.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
 // The program's entry sits above every unit: on the desktop it also runs the developer tools.
 #if !defined(__EMSCRIPTEN__)
@@ -36,7 +37,8 @@ namespace {
 
 // The scenes register_scenes gives a builder, for --help and for refusing an unknown --scene before
 // anything starts.
-constexpr std::string_view SCENES[] = {vostrel::SCENE_DISCGOLF, vostrel::SCENE_BATTLE, vostrel::SCENE_RANCH};
+constexpr std::string_view SCENES[] = {vostrel::SCENE_DISCGOLF, vostrel::SCENE_BATTLE, vostrel::SCENE_RANCH,
+                                       vostrel::SCENE_TOWN};
 
 // Each scene's subsystem registers its builder here; a path without one gives no scene.
 void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state, engine::ResourceLoader& loader,
@@ -51,6 +53,7 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
     };
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
     vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
+    vostrel::register_town_scene(registry, state);
     vostrel::register_venue_view(registry);
 }
 
