@@ -19,12 +19,15 @@
 #include "engine/scene3d/world_environment.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/picture_rects.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/style_box.hpp"
 #include "addons/vostrel_bar/bar_menu.hpp"
+#include "addons/vostrel_items/item_frame.hpp"
+#include "addons/vostrel_ranch/classic_menu.hpp"
 #include "game/career/game_state.hpp"
 #include "game/kit/dialogue_box.hpp"
 #include "game/kit/transition.hpp"
@@ -92,13 +95,13 @@ void TownUi::build_frame() {
     frame_ = engine::Weak<engine::Control>(add_child(std::move(frame)));
     lay_out_frame();
 
-    auto title = std::make_unique<engine::PanelContainer>("TitlePlate");
+    auto title = std::make_unique<ItemFrame>("TitlePlate");
     title->panel = style.panel(0.92f, style.BRASS, 2, 3, 10.0f);
     title->set_position(Vector2(20, 20));
     engine::PanelContainer* title_plate = frame_.get()->add_child(std::move(title));
     title_plate->add_child(label("Town Square", 26, Color{0.95f, 0.94f, 0.9f, 1}));
 
-    auto gold = std::make_unique<engine::PanelContainer>("GoldPlate");
+    auto gold = std::make_unique<ItemFrame>("GoldPlate");
     gold->panel = style.panel(0.87f, std::nullopt, 2, 3, 8.0f);
     gold->set_anchors(0.5f, 1.0f, 0.5f, 1.0f);
     gold->set_offsets(-110, -64, 110, -20);
@@ -197,20 +200,15 @@ void TownUi::show_town_menu() {
         {"Fergus's Open Mic", [this] { enter_stage(); }},
         {"Return to Ranch", [this] { go_home(); }},
     };
-    // A command list at the top right that runs the picked entry's action.
-    auto list = std::make_unique<engine::VBoxContainer>("TownMenu");
-    list->set_anchors(1.0f, 0.0f, 1.0f, 0.0f);
-    list->set_offsets(-MENU_RIGHT_INSET - MENU_WIDTH, MENU_TOP_INSET, -MENU_RIGHT_INSET, MENU_TOP_INSET);
-    list->separation = 6;
-    engine::VBoxContainer* shown = frame_.get() != nullptr ? frame_.get()->add_child(std::move(list)) : nullptr;
+    std::vector<MenuAction> entries;
+    // Deferred: choosing an entry frees this list.
+    for (const auto& [text, action] : actions) entries.push_back({text, [this, action = action] { call_deferred(action); }});
+    auto list = std::make_unique<ClassicMenu>("TownMenu");
+    list->right_inset = MENU_RIGHT_INSET;
+    list->top_inset = MENU_TOP_INSET;
+    list->setup(std::move(entries), engine::Font::default_font(), 22, MENU_WIDTH);
+    ClassicMenu* shown = frame_.get() != nullptr ? frame_.get()->add_child(std::move(list)) : nullptr;
     if (shown == nullptr) return;
-    for (const auto& [text, action] : actions) {
-        std::unique_ptr<engine::Button> button = ui_style().button(text, 22, Vector2(MENU_WIDTH, 44));
-        button->alignment = HorizontalAlignment::LEFT;
-        // Deferred: the press frees this list.
-        button->pressed.connect(this, [this, action = action] { call_deferred(action); });
-        shown->add_child(std::move(button));
-    }
     town_menu_ = engine::Weak<engine::Control>(shown);
 }
 
@@ -325,7 +323,7 @@ engine::Task TownUi::greet(std::string which) {
 
 void TownUi::build_nap_pill() {
     const StyleSheet& style = ui_style();
-    auto pill = std::make_unique<engine::PanelContainer>("NapPill");
+    auto pill = std::make_unique<ItemFrame>("NapPill");
     pill->panel = style.panel(0.92f, engine::hex_color("86b4ff"), 2, 6, 12.0f);
     pill->set_anchors(0.5f, 0.0f, 0.5f, 0.0f);
     pill->set_offsets(-225, 18, 225, 64);
@@ -380,7 +378,7 @@ void TownUi::open_card(const std::string& title, const std::string& price, const
     close_plate();
     if (frame_.get() == nullptr) return;
     const StyleSheet& style = ui_style();
-    auto plate_node = std::make_unique<engine::PanelContainer>("Card");
+    auto plate_node = std::make_unique<ItemFrame>("Card");
     plate_node->panel = style.panel(0.87f, style.BRASS, 1, 6, 12.0f);
     const Vector2 at = big ? Vector2(300, 400) : Vector2(300, 446);
     plate_node->set_position(at);
@@ -511,7 +509,7 @@ void TownUi::open_plate(const std::string& title, Color tint, const std::string&
     close_plate();
     if (frame_.get() == nullptr) return;
     const StyleSheet& style = ui_style();
-    auto plate_node = std::make_unique<engine::PanelContainer>("Plate");
+    auto plate_node = std::make_unique<ItemFrame>("Plate");
     plate_node->panel = style.panel(0.92f, style.BRASS, 2, 3, 10.0f);
     plate_node->set_position(Vector2(372, 496));
     add_plate_node(std::move(plate_node));
