@@ -9,6 +9,7 @@
 #include "addons/vostrel_ranch/training_board.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
+#include "engine/ui/font.hpp"
 #include "game/career/daily_schedule.hpp"
 #include "tests/addons/vostrel_ranch/board_fixture.hpp"
 
@@ -233,6 +234,9 @@ TEST_F(TodayBoardTest, OnlineOffersFindHostAndJoin) {
 }
 
 TEST_F(TodayBoardTest, FitsTheWindowWithRoomForTheDetailInEveryFormat) {
+    // With the real interface font, so that the lines take the room they take in the game.
+    env_.set("VOSTREL_ASSETS", std::string(VOSTREL_SOURCE_DIR) + "/assets");
+    ASSERT_NE(engine::Font::default_font(), nullptr);
     open();
     for (const engine::Vector2 window : {engine::Vector2(1280, 720), engine::Vector2(960, 540), engine::Vector2(480, 900)}) {
         SCOPED_TRACE(window.x);
