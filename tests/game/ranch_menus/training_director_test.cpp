@@ -1,0 +1,258 @@
+// The training director on a fixture rig, headless at 60 frames a second: every drill variation (and the
+// by-stat fallback) under success and failure, light and hard work, with every prop and with none.
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/object.hpp"
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/scene3d/label3d.hpp"
+#include "game/ranch_menus/training_director.hpp"
+#include "tests/game/ranch_menus/fake_ranch.hpp"
+
+namespace vostrel {
+namespace {
+
+using engine::Vector3;
+
+constexpr double FRAME = 1.0 / 60.0;
+const Vector3 SPOT{6.0f, 0.0f, 4.0f};
+
+struct Figures {
+    std::string variation;
+    std::string stat;
+    bool hard;
+    Vector3 stand;  // the walk-in's end, relative to the spot; none for the routines that start in place
+    bool walks;
+    double success;  // the routine's length after the walk-in, from the lengths tables
+    double failure;
+};
+
+// One row per variation and work; the fallback rows use the stat's routine.
+std::vector<Figures> figures() {
+    const Vector3 side(1.85f, 0, 0);
+    std::vector<Figures> f = {
+        {"power_boulder_nudge", "power", false, {2.15f, 0, 0}, true, 5.0, 3.9},
+        {"power_boulder_nudge", "power", true, {2.15f, 0, 0}, true, 7.1, 4.7},
+        {"power_keg_roll", "power", false, side, true, 4.5, 2.7},
+        {"power_keg_roll", "power", true, side, true, 4.5, 2.7},
+        {"power_hay_sled", "power", false, {3.05f, 0, 0}, true, 6.4, 4.1},
+        {"power_hay_sled", "power", true, {3.05f, 0, 0}, true, 6.4, 4.1},
+        {"power_anvil_heave", "power", false, side, true, 5.9, 2.7},
+        {"power_anvil_heave", "power", true, side, true, 5.9, 2.7},
+        {"life_barbell_press", "life", false, {0, 0, 1.15f}, true, 3.9, 3.7},
+        {"life_barbell_press", "life", true, {0, 0, 1.15f}, true, 8.8, 6.3},
+        {"life_max_snatch", "life", false, {0, 0, 1.15f}, true, 3.9, 3.7},
+        {"life_max_snatch", "life", true, {0, 0, 1.15f}, true, 8.8, 6.3},
+        {"life_keg_balance", "life", false, {0, 0, 1.05f}, true, 2.7, 3.0},
+        {"life_keg_balance", "life", true, {0, 0, 1.05f}, true, 2.7, 3.0},
+        {"life_anvil_squat", "life", false, {0, 0, 1.15f}, true, 5.7, 3.8},
+        {"life_anvil_squat", "life", true, {0, 0, 1.15f}, true, 5.7, 3.8},
+        {"skill_scarecrow_spar", "skill", false, side, true, 3.2, 2.8},
+        {"skill_scarecrow_spar", "skill", true, side, true, 3.2, 2.8},
+        {"skill_scarecrow_whirlwind", "skill", false, side, true, 4.6, 3.3},
+        {"skill_scarecrow_whirlwind", "skill", true, side, true, 4.6, 3.3},
+        {"skill_bullseye_snipe", "skill", false, {4.6f, 0, 0}, true, 3.7, 3.1},
+        {"skill_bullseye_snipe", "skill", true, {4.6f, 0, 0}, true, 3.7, 3.1},
+        {"skill_twin_targets", "skill", false, {0, 0, 2.75f}, true, 3.5, 1.9},
+        {"skill_twin_targets", "skill", true, {0, 0, 2.75f}, true, 3.5, 1.9},
+        {"speed_pennant_slalom", "speed", false, {}, false, 4.1, 3.0},
+        {"speed_pennant_slalom", "speed", true, {}, false, 7.2, 5.2},
+        {"speed_double_slalom", "speed", false, {}, false, 4.1, 3.0},
+        {"speed_double_slalom", "speed", true, {}, false, 7.2, 5.2},
+        {"speed_hurdle_hop", "speed", false, {}, false, 2.5, 2.4},
+        {"speed_hurdle_hop", "speed", true, {}, false, 2.5, 2.4},
+        {"speed_windmill_gauntlet", "speed", false, {}, false, 5.5, 4.2},
+        {"speed_windmill_gauntlet", "speed", true, {}, false, 5.5, 4.2},
+        {"defense_ram_brace", "defense", false, side, true, 6.1, 6.1},
+        {"defense_ram_brace", "defense", true, side, true, 9.1, 7.7},
+        {"defense_heavy_ram", "defense", false, side, true, 6.1, 6.1},
+        {"defense_heavy_ram", "defense", true, side, true, 9.1, 7.7},
+        {"defense_barrel_guard", "defense", false, {1.6f, 0, 0}, true, 5.5, 5.8},
+        {"defense_barrel_guard", "defense", true, {1.6f, 0, 0}, true, 5.5, 5.8},
+        {"defense_iron_shell", "defense", false, side, true, 5.4, 4.1},
+        {"defense_iron_shell", "defense", true, side, true, 5.4, 4.1},
+        {"smart_pergola_stargaze", "smart", false, {-1.15f, 0, 0.95f}, true, 4.6, 3.6},
+        {"smart_pergola_stargaze", "smart", true, {-1.15f, 0, 0.95f}, true, 4.6, 3.6},
+        {"smart_observatory_breakthrough", "smart", false, {-1.15f, 0, 0.95f}, true, 5.7, 3.6},
+        {"smart_observatory_breakthrough", "smart", true, {-1.15f, 0, 0.95f}, true, 5.7, 3.6},
+        // The ranch's default variation plays the stat's routine.
+        {"", "power", false, {2.15f, 0, 0}, true, 5.0, 3.9},
+        {"", "life", true, {0, 0, 1.15f}, true, 8.8, 6.3},
+        {"", "skill", false, side, true, 3.2, 2.8},
+        {"", "skill", true, side, true, 4.6, 3.3},
+        {"", "speed", true, {}, false, 7.2, 5.2},
+        {"", "defense", false, side, true, 6.1, 6.1},
+        {"", "smart", true, {-1.15f, 0, 0.95f}, true, 5.7, 3.6},
+    };
+    return f;
+}
+
+engine::Node3D* prop(engine::Node3D& root, const std::string& name, Vector3 at) {
+    auto n = std::make_unique<engine::Node3D>(name);
+    n->set_position(at);
+    return root.add_child(std::move(n));
+}
+
+// A rig with every prop the routines read, placed as the ranch world places them.
+TrainingRig full_rig(engine::Node3D& root, engine::Camera3D* camera, const std::string& variation,
+                     const std::string& stat) {
+    TrainingRig r;
+    r.root = &root;
+    r.prop = SPOT;
+    r.stat = stat;
+    r.variation = variation;
+    r.camera = camera;
+    const Vector3 p = SPOT;
+    r.boulder = prop(root, "Boulder", p + Vector3(0, 1.18f, 0));
+    engine::Node3D* keg = prop(root, "KegRollPivot", p + Vector3(0, 0.54f, 0));
+    if (variation == "defense_barrel_guard") keg->set_position(p + Vector3(-4.2f, 0.54f, 0));
+    if (variation == "defense_iron_shell") keg->set_position(p + Vector3(6.2f, 0.54f, 0.1f));
+    if (variation == "life_keg_balance") keg->set_position(p + Vector3(0, 0.64f, 0));
+    r.barrel = keg;
+    r.barrel_spin = prop(*keg, "Spin", Vector3(0, 0, 0));
+    r.barrel_rest_y = 0.64f;
+    r.sled = prop(root, "Sled", p);
+    engine::Node3D* anvil = prop(root, "Anvil", p);
+    r.anvil_root = anvil;
+    r.anvil_head = prop(*anvil, "AnvilHead", Vector3(0, 0.8f, 0));
+    r.weights = prop(root, "Weights", p + Vector3(0, 0.54f, 0));
+    r.weights_rest_y = 0.54f;
+    engine::Node3D* dummy = prop(root, "Dummy", p);
+    r.dummy_root = dummy;
+    r.dummy_body = prop(*dummy, "DummyBody", Vector3(0, 1.0f, 0));
+    r.target = prop(root, "Target", p);
+    r.targets = {prop(root, "TargetL", p + Vector3(-2.6f, 0, -1.3f)), prop(root, "TargetR", p + Vector3(2.6f, 0, -1.3f))};
+    for (int i = 0; i < 5; ++i)
+        r.poles.emplace_back(prop(root, "Pole", p + Vector3(1.75f * static_cast<float>(i) - 3.5f, 0,
+                                                              static_cast<float>(i % 2) * 1.35f - 0.65f)));
+    for (int i = 0; i < 3; ++i)
+        r.hurdles.emplace_back(prop(root, "Hurdle", p + Vector3(3.1f * static_cast<float>(i) - 3.1f, 0, 0)));
+    r.turn_pole = prop(root, "TurnPole", p + Vector3(-5.2f, 0, 0));
+    r.start_pole = prop(root, "StartPole", p + Vector3(5.2f, 0, 0));
+    engine::Node3D* ram = prop(root, "Ram", p);
+    r.ram_root = ram;
+    engine::Node3D* pend = prop(*ram, "RamPendulum", Vector3(0, 2.4f, 0));
+    pend->set_rotation(Vector3(34.0f * engine::DEG_TO_RAD, 0, 0));
+    r.ram_pend = pend;
+    engine::Node3D* scope = prop(root, "Scope", p);
+    r.scope_root = scope;
+    r.scope_tube = prop(*scope, "ScopeTube", Vector3(0, 1.4f, 0));
+    r.chalk_art = prop(*scope, "EaselChalkArt", Vector3(0.5f, 1.0f, 0));
+    return r;
+}
+
+// A ranch with an actor and a director, stepped by hand.
+struct Stage {
+    engine::SceneTree tree;
+    fake::FakeRanch* ranch = nullptr;
+    fake::FakeActor* actor = nullptr;
+    engine::Node3D* rig_root = nullptr;
+    TrainingDirector* director = nullptr;
+    int done = 0;
+    double elapsed = 0;
+
+    explicit Stage(bool with_body = true) {
+        ranch = tree.root()->add_child(std::make_unique<fake::FakeRanch>());
+        actor = ranch->add_monster(with_body);
+        rig_root = ranch->add_child(std::make_unique<engine::Node3D>("TrainProps"));
+    }
+    void start(const TrainingRig& rig, const std::string& stat, bool hard, bool ok) {
+        director = ranch->add_child(std::make_unique<TrainingDirector>());
+        director->done.connect(director, [this] { ++done; });
+        director->run(*actor, rig, stat, hard, ok);
+    }
+    // Steps until done (or the limit), answering the seconds it took.
+    double run_out(double limit = 30.0) {
+        const double start = elapsed;
+        while (done == 0 && elapsed - start < limit) {
+            tree.step(FRAME);
+            elapsed += FRAME;
+        }
+        return elapsed - start;
+    }
+    void step(int frames) {
+        for (int i = 0; i < frames; ++i) tree.step(FRAME);
+        elapsed += frames * FRAME;
+    }
+};
+
+int live_fx(const TrainingDirector& d) {
+    int n = 0;
+    for (const auto& w : d.fx) n += w.get() != nullptr ? 1 : 0;
+    return n;
+}
+
+// One drill first, so that what the engine makes once per run (the tweens' stand-in) is not counted.
+void warm_up() {
+    Stage s;
+    const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "power_keg_roll", "power");
+    s.start(rig, "power", false, true);
+    s.run_out();
+}
+
+TEST(TrainingDirector, EveryVariationRunsItsLengthAndPutsEverythingBack) {
+    engine::ScopedRng seeded(31);
+    warm_up();
+    for (const Figures& f : figures()) {
+        for (bool ok : {true, false}) {
+            SCOPED_TRACE(f.variation + " / " + f.stat + (f.hard ? " hard" : " light") + (ok ? " success" : " failure"));
+            const size_t before = engine::live_object_count();
+            {
+                Stage s;
+                const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), f.variation, f.stat);
+                // The actor waits on the stand point, so the walk-in is the shortest move, 0.05 s.
+                s.actor->set_position(f.walks ? SPOT + f.stand : Vector3(20, 0, 20));
+                engine::Node3D* body = s.actor->model();
+                body->set_position(Vector3(0, 0.3f, 0));
+                body->set_scale(Vector3(1.2f, 1.2f, 1.2f));
+                s.start(rig, f.stat, f.hard, ok);
+                const double took = s.run_out();
+                ASSERT_EQ(s.done, 1);
+                // Without a "win" clip the success reaction is two hops, 0.84 s; the slump takes 1.1 s.
+                const double expected = (f.walks ? 0.05 : 0.0) + (ok ? f.success : f.failure) + (ok ? 0.84 : 1.1);
+                // The tables give tenths; a beat ends on a frame.
+                EXPECT_NEAR(took, expected, 0.05 + 2 * FRAME);
+                s.step(2);
+                EXPECT_EQ(live_fx(*s.director), 0);
+                EXPECT_FLOAT_EQ(s.actor->rotation().x, 0.0f);
+                EXPECT_FLOAT_EQ(s.actor->rotation().z, 0.0f);
+                EXPECT_NEAR(body->scale().y, 1.2f, 1e-5f);
+                EXPECT_NEAR(body->position().y, 0.3f, 1e-5f);
+                EXPECT_FLOAT_EQ(s.ranch->camera()->h_offset, 0.0f);
+                EXPECT_FLOAT_EQ(s.ranch->camera()->v_offset, 0.0f);
+                EXPECT_EQ(s.actor->calls.front(), "drill(, 1)");
+                EXPECT_EQ(s.actor->brain.drilling, true);  // the director never ends the drill pose
+                s.step(90);
+                EXPECT_EQ(s.done, 1);
+            }
+            EXPECT_EQ(engine::live_object_count(), before);
+        }
+    }
+}
+
+TEST(TrainingDirector, FinishesWithEveryPropMissingNoBodyAndNoCamera) {
+    for (const Figures& f : figures()) {
+        for (bool ok : {true, false}) {
+            SCOPED_TRACE(f.variation + " / " + f.stat + (f.hard ? " hard" : " light") + (ok ? " success" : " failure"));
+            Stage s(false);
+            TrainingRig rig;
+            rig.prop = SPOT;
+            rig.variation = f.variation;
+            s.start(rig, f.stat, f.hard, ok);
+            const double took = s.run_out();
+            EXPECT_EQ(s.done, 1);
+            EXPECT_LT(took, 20.0);
+            s.step(2);
+            EXPECT_EQ(live_fx(*s.director), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
