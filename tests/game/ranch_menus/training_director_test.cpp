@@ -1,7 +1,9 @@
 // The training director on a fixture rig, headless at 60 frames a second: every drill variation (and the
 // by-stat fallback) under success and failure, light and hard work, with every prop and with none.
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/scene3d/cpu_particles.hpp"
 #include "engine/scene3d/label3d.hpp"
 #include "game/ranch_menus/training_director.hpp"
 #include "tests/game/ranch_menus/fake_ranch.hpp"
@@ -251,6 +254,213 @@ TEST(TrainingDirector, FinishesWithEveryPropMissingNoBodyAndNoCamera) {
             s.step(2);
             EXPECT_EQ(live_fx(*s.director), 0);
         }
+    }
+}
+
+}  // namespace
+}  // namespace vostrel
+
+namespace vostrel {
+namespace {
+
+// What a run showed: the marks, the bursts, the largest shake and a prop's largest height.
+struct Watched {
+    std::set<std::string> marks;
+    std::set<engine::ObjectId> sparks;
+    float max_shake = 0.0f;
+    float head_peak = -1e9f;
+};
+
+Watched watch_run(Stage& s, const TrainingRig& rig, const std::string& stat, bool hard, bool ok,
+                  engine::Node3D* tall = nullptr) {
+    Watched w;
+    s.start(rig, stat, hard, ok);
+    for (int i = 0; i < 60 * 20 && s.done == 0; ++i) {
+        s.step(1);
+        for (const auto& weak : s.director->fx) {
+            engine::Node3D* n = weak.get();
+            if (auto* label = dynamic_cast<engine::Label3D*>(n)) w.marks.insert(label->text);
+            if (dynamic_cast<engine::CPUParticles3D*>(n) != nullptr) w.sparks.insert(n->object_id());
+        }
+        engine::Camera3D* cam = s.ranch->camera();
+        w.max_shake = std::max({w.max_shake, std::fabs(cam->h_offset), std::fabs(cam->v_offset)});
+        if (tall != nullptr) w.head_peak = std::max(w.head_peak, tall->position().y);
+    }
+    EXPECT_EQ(s.done, 1);
+    return w;
+}
+
+float deg(float rad) { return rad * engine::RAD_TO_DEG; }
+
+TEST(TrainingRoutines, WhereTheyStopAndWhereThePropsEnd) {
+    engine::ScopedRng seeded(7);
+    struct Boulder {
+        bool hard, ok;
+        float moved;
+    };
+    for (const Boulder& c : {Boulder{false, true, 1.68f}, Boulder{true, true, 2.6f}, Boulder{false, false, 0.84f},
+                             Boulder{true, false, 1.56f}}) {
+        SCOPED_TRACE(testing::Message() << "boulder hard " << c.hard << " ok " << c.ok);
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "power_boulder_nudge", "power");
+        watch_run(s, rig, "power", c.hard, c.ok);
+        EXPECT_NEAR(SPOT.x - rig.boulder.get()->position().x, c.moved, 1e-3f);
+        // Rolling toward -X turns it positively about z.
+        EXPECT_NEAR(rig.boulder.get()->rotation().z, c.moved / 1.25f, 1e-3f);
+    }
+    for (bool ok : {true, false}) {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "power_keg_roll", "power");
+        watch_run(s, rig, "power", false, ok);
+        EXPECT_NEAR(rig.barrel.get()->position().x, ok ? SPOT.x : SPOT.x - 4.9f, 1e-3f) << ok;
+    }
+    {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "power_hay_sled", "power");
+        watch_run(s, rig, "power", true, true);
+        EXPECT_NEAR(rig.sled.get()->position().x - SPOT.x, 2.88f, 1e-3f);
+    }
+    {
+        // A failed keg balance drops the keg to the actor's -X side, tipped over.
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "life_keg_balance", "life");
+        watch_run(s, rig, "life", false, false);
+        EXPECT_NEAR(rig.barrel.get()->position().x, SPOT.x - 1.4f, 1e-3f);
+        EXPECT_NEAR(rig.barrel.get()->position().y, 0.64f, 1e-3f);
+        EXPECT_NEAR(deg(rig.barrel.get()->rotation().z), 78.0f, 0.01f);
+    }
+    {
+        // However small the actor, the squat lifts the anvil head at least 1.55 above its rest.
+        Stage s;
+        s.actor->body_height = 0.4f;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "life_anvil_squat", "life");
+        const Watched w = watch_run(s, rig, "life", true, true, rig.anvil_head.get());
+        EXPECT_NEAR(w.head_peak - 0.8f, 1.55f + 0.15f, 1e-3f);
+        EXPECT_NEAR(rig.anvil_head.get()->position().y, 0.8f, 1e-3f);
+    }
+    {
+        // A failed whirlwind shows four strikes, no shake and no "!".
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "skill_scarecrow_whirlwind", "skill");
+        const Watched w = watch_run(s, rig, "skill", true, false);
+        EXPECT_EQ(w.sparks.size(), 4u);
+        EXPECT_EQ(w.max_shake, 0.0f);
+        EXPECT_EQ(w.marks.count("!"), 0u);
+        EXPECT_EQ(w.marks.count("?"), 1u);
+    }
+    {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "skill_scarecrow_whirlwind", "skill");
+        const Watched w = watch_run(s, rig, "skill", true, true);
+        EXPECT_EQ(w.sparks.size(), 6u);
+        EXPECT_GT(w.max_shake, 0.0f);
+        EXPECT_EQ(w.marks.count("!"), 1u);
+    }
+    struct Slalom {
+        bool hard;
+        float end_x;
+    };
+    for (const Slalom& c : {Slalom{false, -5.3f}, Slalom{true, 5.3f}}) {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "speed_double_slalom", "speed");
+        watch_run(s, rig, "speed", c.hard, true);
+        EXPECT_NEAR(s.actor->position().x - SPOT.x, c.end_x, 1e-3f) << c.hard;
+    }
+    struct Hurdles {
+        std::string id;
+        float knock;
+    };
+    for (const Hurdles& c : {Hurdles{"speed_hurdle_hop", -22.0f}, Hurdles{"speed_windmill_gauntlet", 22.0f}}) {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), c.id, "speed");
+        watch_run(s, rig, "speed", false, false);
+        // The middle hurdle is the second of the last lap either way.
+        EXPECT_NEAR(deg(rig.hurdles[1].get()->rotation().z), c.knock, 0.01f) << c.id;
+        EXPECT_NEAR(rig.hurdles[0].get()->rotation().z, 0.0f, 1e-4f);
+        EXPECT_NEAR(rig.hurdles[2].get()->rotation().z, 0.0f, 1e-4f);
+    }
+    struct Ram {
+        bool hard;
+        size_t hits;
+    };
+    for (const Ram& c : {Ram{false, 2}, Ram{true, 3}}) {
+        Stage s;
+        const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "defense_heavy_ram", "defense");
+        const Watched w = watch_run(s, rig, "defense", c.hard, false);
+        EXPECT_EQ(w.sparks.size(), c.hits) << c.hard;
+    }
+    for (bool breakthrough : {false, true}) {
+        Stage s;
+        const std::string id = breakthrough ? "smart_observatory_breakthrough" : "smart_pergola_stargaze";
+        TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), id, "smart");
+        rig.scope_tube.get()->set_rotation(Vector3(5.0f * engine::DEG_TO_RAD, 0, 0));
+        watch_run(s, rig, "smart", false, true);
+        EXPECT_NEAR(deg(rig.scope_tube.get()->rotation().y), 4.0f, 0.01f);
+        EXPECT_NEAR(deg(rig.scope_tube.get()->rotation().x), breakthrough ? 17.0f : 5.0f, 0.01f);
+    }
+}
+
+TEST(TrainingRoutines, EveryGuardKegRollsInFromTheSameStart) {
+    Stage s;
+    const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), "defense_barrel_guard", "defense");
+    engine::Node3D* keg = rig.barrel.get();
+    s.start(rig, "defense", false, true);
+    int starts = 0;
+    float last_x = keg->position().x;
+    while (s.done == 0 && s.elapsed < 20.0) {
+        s.step(1);
+        const Vector3 at = keg->position();
+        // A keg put back jumps from where it landed to the start.
+        if (std::fabs(at.x - last_x) > 0.4f) {
+            ++starts;
+            EXPECT_NEAR(at.x, SPOT.x - 4.2f, 1e-4f);
+            EXPECT_NEAR(at.y, 0.54f, 1e-4f);
+        }
+        last_x = at.x;
+    }
+    EXPECT_EQ(starts, 2);  // the first keg already lay at the start
+}
+
+TEST(TrainingDirector, TwoOverlappingShakesEndAtExactlyZero) {
+    engine::ScopedRng seeded(3);
+    Stage s;
+    TrainingRig rig;
+    rig.camera = s.ranch->camera();
+    s.director = s.ranch->add_child(std::make_unique<TrainingDirector>());
+    s.director->rig = rig;
+    s.director->cam_punch(0.2f, 0.3);
+    s.step(5);
+    EXPECT_NE(s.ranch->camera()->h_offset, 0.0f);
+    s.director->cam_punch(0.1f, 0.24);
+    s.step(30);
+    EXPECT_EQ(s.ranch->camera()->h_offset, 0.0f);
+    EXPECT_EQ(s.ranch->camera()->v_offset, 0.0f);
+}
+
+// The ranch root freed in the middle of a routine, a dart or a shake takes the director, its effects and its
+// tweens with it, and nothing outlives them.
+TEST(TrainingDirector, FreeingTheRanchMidRoutineEndsCleanly) {
+    warm_up();
+    struct Case {
+        std::string id;
+        std::string stat;
+        double at;
+    };
+    for (const Case& c : {Case{"power_boulder_nudge", "power", 1.0}, Case{"skill_bullseye_snipe", "skill", 0.55},
+                          Case{"power_keg_roll", "power", 1.72}, Case{"defense_heavy_ram", "defense", 1.0}}) {
+        SCOPED_TRACE(c.id);
+        const size_t before = engine::live_object_count();
+        {
+            Stage s;
+            const TrainingRig rig = full_rig(*s.rig_root, s.ranch->camera(), c.id, c.stat);
+            s.actor->set_position(SPOT + Vector3(2.0f, 0, 0));
+            s.start(rig, c.stat, true, true);
+            s.step(static_cast<int>(c.at * 60));
+            s.ranch->queue_free();
+            s.step(3);
+            EXPECT_EQ(s.done, 0);
+        }
+        EXPECT_EQ(engine::live_object_count(), before);
     }
 }
 
