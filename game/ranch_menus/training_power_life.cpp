@@ -144,7 +144,7 @@ engine::Task TrainingDirector::power_hay_sled(Vector3 p) {
             const float x0 = sled->position().x;
             const float rz0 = sled->rotation().z;
             create_tween().bind(sled)->method(
-                [this, sled, x0, rz0, stretch](float k) {
+                [sled, x0, rz0, stretch](float k) {
                     const float e = 1.0f - (1.0f - k) * (1.0f - k);  // quadratic ease-out
                     Vector3 at = sled->position();
                     at.x = x0 + 0.72f * e;
