@@ -17,6 +17,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/net/websocket_transport.hpp"
 #include "engine/net/wire.hpp"
+#include "tests/engine/net/raw_client.hpp"
 #include "tests/engine/net/raw_peer.hpp"
 
 namespace engine {
@@ -93,33 +94,7 @@ struct Side {
     int server_gone = 0;
 };
 
-// A WebSocket client that sends whatever bytes a test gives it: the hostile peer.
-struct RawClient {
-    explicit RawClient(const std::string& url)
-        : transport(connect_websocket(url, TransportLimits{}).transport) {}
-
-    void pump() {
-        if (transport == nullptr) return;
-        transport->poll(512);
-        TransportEvent event;
-        while (transport->next_event(event)) {
-            if (event.type == TransportEventType::CLOSED || event.type == TransportEventType::FAILED)
-                closed = true;
-            if (event.type != TransportEventType::MESSAGE) continue;
-            Frame frame;
-            if (decode_frame(event.data, frame) == DecodeError::NONE && frame.kind == FrameKind::WELCOME)
-                id = static_cast<int>(frame.peer_id);
-            else
-                messages.push_back(event.data);
-        }
-    }
-    void send(std::string bytes) { transport->send(1, std::move(bytes)); }
-
-    std::unique_ptr<WebSocketTransport> transport;
-    int id = 0;
-    bool closed = false;
-    std::vector<std::string> messages;
-};
+using test::RawClient;
 
 std::string call_bytes(const std::string& path, const std::string& method, const Array& args,
                        bool unreliable = false, uint64_t sequence = 0) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,9 +16,11 @@
 
 #include "engine/core/object.hpp"
 #include "engine/net/multiplayer.hpp"
+#include "engine/net/wire.hpp"
 #include "game/battle/battle.hpp"
 #include "game/battle/battle_replay.hpp"
 #include "game/battle/net.hpp"
+#include "tests/engine/net/raw_client.hpp"
 #include "tests/support/battle_fixture.hpp"
 
 namespace {
@@ -102,6 +105,7 @@ protected:
     void frame() {
         usleep(200);
         for (auto& process : processes) process->frame();
+        for (const auto& pump : pumps) pump();
     }
     bool run_until(const std::function<bool()>& done, double max_seconds) {
         const int frames = static_cast<int>(max_seconds / STEP);
@@ -120,6 +124,7 @@ protected:
 
     std::vector<std::string> log;
     std::vector<std::unique_ptr<Process>> processes;
+    std::vector<std::function<void()>> pumps;  // peers that are not processes, stepped with every frame
 };
 
 TEST_F(OnlineMatch, AWholeMatchThroughAHeadlessReferee) {
@@ -482,6 +487,118 @@ TEST_F(AuthorityIntake, AWalkStopsThreeQuartersOfASecondAfterItsLastIntent) {
         held += STEP;
     }
     EXPECT_NEAR(held, 0.75, 0.05);
+}
+
+// Misbehaving peers beside an honest match through the referee: each row is one hostile peer, made with the
+// engine's own client or raw message bytes, acting while the honest fight runs. Each drop is counted under
+// its reason, the honest seats keep receiving their syncs, nobody else is seated, and the honest match runs
+// on to one result that both its clients share with the referee.
+TEST_F(OnlineMatch, HostilePeersBesideAnHonestMatch) {
+    Process& referee = add(false);
+    ASSERT_EQ(referee.net->start_server(), NetError::OK);
+    const std::string url = "ws://127.0.0.1:" + std::to_string(referee.net->multiplayer()->port());
+    Process& a = add();
+    Process& b = add();
+    ASSERT_EQ(a.net->join_game(url), NetError::OK);
+    ASSERT_EQ(b.net->join_game(url), NetError::OK);
+    ASSERT_TRUE(run_until([&] { return referee.watched != nullptr && referee.watched->battle_started(); }, 10.0));
+    const engine::Multiplayer& server = *referee.net->multiplayer();
+    const std::array<int64_t, 2> seated = referee.net->matches().at(1).peers;
+
+    std::vector<std::unique_ptr<RawSeat>> engine_peers;
+    std::vector<std::unique_ptr<engine::test::RawClient>> raw_peers;
+    pumps.push_back([&] {
+        for (auto& peer : engine_peers) peer->tree.step(STEP);
+        for (auto& peer : raw_peers) peer->pump();
+    });
+    auto engine_peer = [&]() -> RawSeat& {
+        RawSeat& peer = *engine_peers.emplace_back(std::make_unique<RawSeat>());
+        EXPECT_EQ(peer.mp.join(url), NetError::OK);
+        EXPECT_TRUE(run_until([&] { return peer.mp.is_connected(); }, 3.0));
+        return peer;
+    };
+    auto raw_peer = [&]() -> engine::test::RawClient& {
+        engine::test::RawClient& peer = *raw_peers.emplace_back(std::make_unique<engine::test::RawClient>(url));
+        EXPECT_TRUE(run_until([&] { return peer.id != 0; }, 3.0));
+        return peer;
+    };
+
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> counted;  // the referee counted the drop under its reason
+    };
+    const engine::NetStats before = server.stats();
+    engine::test::RawClient* quiet = nullptr;
+    engine::test::RawClient* forger = nullptr;
+    const Row rows[] = {
+        {"a flood of 5,000 intents in one second on the honest match",
+         [&] {
+             RawSeat& flooder = engine_peer();
+             const int frames = static_cast<int>(1.0 / STEP);
+             for (int i = 0; i < frames; ++i) {
+                 for (int k = i * 5000 / frames; k < (i + 1) * 5000 / frames; ++k)
+                     flooder.call(*flooder.match, "_net_intent_distance", {int64_t{k % 2 == 0 ? 1 : -1}});
+                 frame();
+             }
+         },
+         // Over the message rate the calls are dropped, and a peer sending frames this fast is cut off by
+         // the transport as well; either way most of the flood never reaches the battle.
+         [&] { return server.stats().flood >= before.flood + 1000; }},
+        {"a message of 70 KiB",
+         [&] { raw_peer().send(std::string(70 * 1024, 'x')); },
+         [&] { return server.stats().oversized == before.oversized + 1; }},
+        {"a message of 5 MiB",
+         [&] {
+             engine::test::RawClient& peer = raw_peer();
+             peer.send(std::string(5 * 1024 * 1024, 'x'));
+             EXPECT_TRUE(run_until([&] { return peer.closed; }, 5.0));
+         },
+         [&] { return server.stats().oversized == before.oversized + 2; }},
+        {"an id assignment sent by a client",
+         [&] {
+             forger = &raw_peer();
+             forger->send(engine::encode_welcome(engine::SERVER_PEER));
+         },
+         [&] { return server.stats().forbidden == before.forbidden + 1; }},
+        {"a client that connects and never speaks",
+         [&] {
+             quiet = &raw_peer();
+             run_until([] { return false; }, 2.0);
+         },
+         [&] { return server.is_peer_connected(quiet->id) && referee.net->peer_info().count(quiet->id) == 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act();
+        EXPECT_TRUE(run_until(row.counted, 3.0));
+        // The referee stays responsive: both honest seats go on receiving their syncs.
+        const uint64_t a_calls = a.net->multiplayer()->stats().calls_delivered;
+        const uint64_t b_calls = b.net->multiplayer()->stats().calls_delivered;
+        EXPECT_TRUE(run_until([&] {
+            return a.net->multiplayer()->stats().calls_delivered > a_calls &&
+                   b.net->multiplayer()->stats().calls_delivered > b_calls;
+        }, 0.5));
+        ASSERT_EQ(referee.net->matches().size(), 1u);
+        EXPECT_EQ(referee.net->matches().at(1).peers, seated);
+        EXPECT_TRUE(referee.net->waiting().empty());
+        EXPECT_FALSE(referee.watched->is_over());
+    }
+    // The flooder's intents, those let through, came from no seat and moved nothing; the forger and the
+    // 70 KiB sender are still connected: a single bad message is a strike, not a drop.
+    EXPECT_EQ(server.stats().bad_arguments, before.bad_arguments);
+    EXPECT_TRUE(server.is_peer_connected(forger->id));
+    EXPECT_EQ(referee.net->peer_info().size(), 2u);
+
+    ASSERT_TRUE(run_until([&] { return results(log).size() == 3; }, 90.0));
+    const std::vector<std::string> said = results(log);
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_EQ(said[1], said[2]);
+    EXPECT_FALSE(a.hp.empty());
+    EXPECT_EQ(a.hp, b.hp);
+    EXPECT_EQ(a.hp, referee.hp);
+    EXPECT_TRUE(run_until([&] { return has_line("[net] match 1 closed"); }, 10.0));
+    pumps.clear();
 }
 
 }  // namespace authority_intake
