@@ -8,7 +8,9 @@
 // referee's calls, reports its scene ready, and in the fight sends a walk intent every 0.2 s while it
 // walks and a move or push intent every 1 to 2 s; after the finish it leaves and joins again.
 // Only the referee's own frames are timed, on this thread's CPU clock.
-// Usage: match_benchmark [matches] [soak minutes]
+// Usage: match_benchmark [matches] [soak minutes] [bodiless]
+// With "bodiless" no asset folder is searched, so the fighters have no model: the referee's cost without
+// the skeletons it animates for nobody to see.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -313,10 +315,13 @@ void warm_up(engine::SceneTree& tree, vostrel::GameState& career) {
 int main(int argc, char** argv) {
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     const double soak_minutes = argc > 2 ? std::atof(argv[2]) : 5.0;
+    const bool bodiless = argc > 3 && std::string(argv[3]) == "bodiless";
     const int clients_count = 2 * matches;
     int warnings = 0;
-    engine::set_log_sink([&warnings](engine::LogLevel level, const std::string& line) {
-        if (level == engine::LogLevel::ERROR) std::fprintf(stderr, "%s\n", line.c_str());
+    engine::set_log_sink([&warnings, bodiless](engine::LogLevel level, const std::string& line) {
+        // Bodiless, every fighter says that its model is missing.
+        const bool expected = bodiless && line.rfind("[fighter] ", 0) == 0;
+        if (level == engine::LogLevel::ERROR && !expected) std::fprintf(stderr, "%s\n", line.c_str());
         if (level == engine::LogLevel::WARN) ++warnings;
     });
     const auto home = std::filesystem::temp_directory_path() / "vostrel_match_benchmark";
@@ -328,6 +333,13 @@ int main(int argc, char** argv) {
     if (limit < 4L * matches + 64) {
         std::printf("match: the open-file limit is %ld, too low for %d matches\n", limit, matches);
         return 1;
+    }
+    if (bodiless) {
+        // Neither the asset folders nor the working folder hold a model.
+        engine::set_asset_folders({});
+        const auto empty = std::filesystem::temp_directory_path() / "vostrel_match_benchmark_empty";
+        std::filesystem::create_directories(empty);
+        std::filesystem::current_path(empty);
     }
     const bool models = engine::asset_exists(vostrel::Species::glb("haunt"));
     Referee referee(matches);
