@@ -161,6 +161,12 @@ TEST(FeedingDirector, AMonsterThatCannotArriveStopsWaitingAfterEightSeconds) {
 }
 
 TEST(FeedingDirector, RemovedMidKitchenTheTruckIsPutBack) {
+    {
+        // What the engine makes once per run (the tweens' stand-in) is made here, before the count.
+        Scene warm;
+        warm.start();
+        for (int i = 0; i < 60; ++i) warm.tree.step(FRAME);
+    }
     const size_t before_objects = engine::live_object_count();
     {
         Scene s;
