@@ -11,8 +11,13 @@ void ModelHooks::clear(const std::string& model_path) {
 }
 
 std::shared_ptr<const Model> ModelHooks::make_model(ModelData data) const {
+    const std::string path = data.path;
+    return make_model(std::move(data), path);
+}
+
+std::shared_ptr<const Model> ModelHooks::make_model(ModelData data, const std::string& asset_path) const {
     std::vector<InstanceHook> instance_hooks;
-    auto found = hooks_.find(data.path);
+    auto found = hooks_.find(asset_path);
     if (found != hooks_.end()) {
         for (const ModelHook& hook : found->second) {
             if (hook.on_load) hook.on_load(data);

@@ -28,6 +28,9 @@ public:
 
     // The shared model made from freshly loaded data, with the hooks of its path applied.
     std::shared_ptr<const Model> make_model(ModelData data) const;
+    // As above with the hooks of `asset_path` ("assets/monsters/door.glb"), which the game names, whichever
+    // search folder the file itself was read from.
+    std::shared_ptr<const Model> make_model(ModelData data, const std::string& asset_path) const;
 
 private:
     std::map<std::string, std::vector<ModelHook>> hooks_;

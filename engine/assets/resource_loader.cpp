@@ -151,7 +151,9 @@ void ResourceLoader::take_over(Result result) {
     if (entry.status == ResourceStatus::LOADED) return;  // loaded at once meanwhile
     for (const std::string& warning : result.warnings) log_warn("[assets] {}: {}", result.path, warning);
     if (result.kind == Kind::MODEL && result.model) {
-        entry.model = hooks_.make_model(std::move(*result.model));
+        // Hooks are keyed by the asset path, not by the folder the file was found in (the generated
+        // stand-ins live outside the working folder).
+        entry.model = hooks_.make_model(std::move(*result.model), result.path);
         entry.status = ResourceStatus::LOADED;
     } else if (result.kind == Kind::TEXTURE && result.image) {
         entry.texture = Texture::from_image(std::move(*result.image));

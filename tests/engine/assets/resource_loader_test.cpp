@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -106,6 +107,33 @@ TEST_P(ResourceLoaderTest, TexturesLoadInTheBackgroundToo) {
 }
 
 // With worker threads, and with none (the web build's way: loads run in update on the main thread).
+// The game names its models by asset path; the file may sit in any search folder (the stand-ins are in the
+// build's generated folder), and the hooks of that asset path must run all the same.
+TEST_P(ResourceLoaderTest, HooksRunForAModelFoundInAnotherSearchFolder) {
+    const AssetFolders saved = asset_folders();
+    set_asset_folders(AssetFolders{"", folder_});
+    ASSERT_TRUE(make_dirs(folder_ + "/monsters"));
+    ASSERT_TRUE(fixture::write_walker(folder_ + "/monsters/walker.glb", fixture::WalkerOptions{true, false}));
+    const std::string path = "assets/monsters/walker.glb";
+    ResourceLoader loader(GetParam());
+    int loads = 0, copies = 0;
+    ModelHook hook;
+    hook.on_load = [&loads](ModelData&) { ++loads; };
+    hook.on_instance = [&copies](Node3D&) { ++copies; };
+    loader.hooks().add(path, hook);
+    SceneTree tree;
+    loader.attach(tree);
+    ASSERT_TRUE(loader.request(path));
+    ASSERT_GE(frames_until_done(tree, loader, path), 0);
+    std::shared_ptr<const Model> model = loader.fetch_model(path);
+    set_asset_folders(saved);
+    ASSERT_NE(model, nullptr) << logged_;
+    EXPECT_EQ(loads, 1);
+    EXPECT_NE(model->instantiate(), nullptr);
+    EXPECT_NE(model->instantiate(), nullptr);
+    EXPECT_EQ(copies, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ResourceLoaderTest, ::testing::Values(2, 0));
 
 }  // namespace
