@@ -48,6 +48,7 @@ const ToolRegistry& tools() {
         out.add(make_sim_mind);
         out.add(make_test_ladder);
         out.add(make_probe_anim);
+        out.add(make_reimport_lamp_spirit);
         return out;
     }();
     return registry;

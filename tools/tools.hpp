@@ -7,6 +7,7 @@
 
 namespace engine {
 class ResourceLoader;
+class SceneTree;
 }  // namespace engine
 
 namespace vostrel {
@@ -17,6 +18,7 @@ class Tool;
 std::unique_ptr<Tool> make_sim_mind();
 std::unique_ptr<Tool> make_test_ladder();
 std::unique_ptr<Tool> make_probe_anim();
+std::unique_ptr<Tool> make_reimport_lamp_spirit();
 
 // sim_mind's whole printout, on the process-wide generator it seeds itself; it writes and reads the save
 // that VOSTREL_SAVE names.
@@ -25,5 +27,7 @@ void run_sim_mind();
 int run_test_ladder(GameState& state);
 // probe_anim on the first argument (or its default model); answers the exit code.
 int run_probe_anim(engine::ResourceLoader& loader, const std::vector<std::string>& args);
+// reimport_lamp_spirit's check, with the species import hooks registered on `loader`.
+int run_reimport_lamp_spirit(engine::ResourceLoader& loader, engine::SceneTree& tree);
 
 }  // namespace vostrel
