@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "addons/vostrel_items/item_frame.hpp"
-#include "engine/render/alignment.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/render/alignment.hpp"
 
 namespace engine {
 class Button;
