@@ -101,6 +101,14 @@ nlohmann::json make_sidecar(const ModelBuilder& model, const SidecarFacts& facts
     return j;
 }
 
+nlohmann::json facing_sidecar(float height) {
+    nlohmann::json j = nlohmann::json::object();
+    j["height"] = height;
+    j["yaw"] = 90.0;
+    j["forward"] = nlohmann::json{0, 0, 1};
+    return j;
+}
+
 void add_monster(AssetSet& set, const std::string& file, const ModelBuilder& model,
                  const std::optional<nlohmann::json>& sidecar) {
     set.add("monsters/" + file + ".glb", model.glb());

@@ -54,6 +54,10 @@ struct SidecarFacts {
     std::vector<std::string> contact_clips = {"jab", "hook", "bolt", "beam"};
 };
 nlohmann::json make_sidecar(const ModelBuilder& model, const SidecarFacts& facts);
+// A sidecar that only says how the file faces and how tall it is fitted: turned 90 degrees, authored along
+// +Z. For the models whose head sits over their middle, so that a head bone cannot tell their facing;
+// it holds the numbers their fighters fit them by already, and no timings.
+nlohmann::json facing_sidecar(float height);
 
 // Adds "monsters/<file>.glb" and, with a sidecar, "monsters/<file>.json".
 void add_monster(AssetSet& set, const std::string& file, const ModelBuilder& model,

@@ -498,7 +498,7 @@ void filament(AssetSet& set) {
     Clip death = *m.find_clip("ko");
     death.name = "death";
     m.clip("death", death.length) = death;
-    add_monster(set, "filament", m);
+    add_monster(set, "filament", m, facing_sidecar(3.5f));
 }
 
 }  // namespace

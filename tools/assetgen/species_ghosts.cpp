@@ -33,7 +33,7 @@ void bellwraith(AssetSet& set) {
     t.jab = 1.04f, t.hook = 1.9f, t.bolt = 1.55f, t.beam = 3.3f;
     t.jab_length = 2.5f, t.hook_length = 3.0f, t.bolt_length = 2.6f, t.beam_length = 5.2f;
     add_contract_clips(m, p, t);
-    add_monster(set, "bellwraith", m);
+    add_monster(set, "bellwraith", m, facing_sidecar(3.7f));
 }
 
 // ---- kettlewisp: a porcelain kettle riding a wisp of steam, a shard loose on its rim; yaw 90 ----
@@ -112,7 +112,7 @@ void kettlewisp(AssetSet& set) {
         }
         c.at(len, rest_pose());
     }
-    add_monster(set, "kettlewisp", m);
+    add_monster(set, "kettlewisp", m, facing_sidecar(3.67f));
 }
 
 // ---- the haunt: a pale sheet ghost in a fedora with a mallet; shown as authored (about 3 m, +X) ----

@@ -87,7 +87,7 @@ void purrbot(AssetSet& set) {
     cat_clips(m, p, t);
     // Its attacks are posed in code; the model brings the idle, the walk and the reactions.
     for (const char* clip : {"jab", "hook", "bolt", "beam"}) m.remove_clip(clip);
-    add_monster(set, "purrbot", m);
+    add_monster(set, "purrbot", m, facing_sidecar(1.8f));
 }
 
 void patchpaw(AssetSet& set) {
@@ -157,7 +157,7 @@ void patchpaw(AssetSet& set) {
         c.at(0, rest_pose()).at(0.5f, scratch).at(0.8f, scratch2).at(1.1f, scratch).at(1.4f, scratch2);
         c.at(1.8f, scratch).at(2.4f, rest_pose());
     }
-    add_monster(set, "purrbro", m);
+    add_monster(set, "purrbro", m, facing_sidecar(1.78f));
 }
 
 // The sproingo: a round steel body with a gold band on two coiled springs; the first spring kicks.

@@ -46,7 +46,7 @@ std::vector<SpeciesSpec> make_specs() {
     const float ANY = 1e9f;
     add({"bellwraith", "bellwraith", 90, 3.7f, true, 0, floater(),
          contract({{"jab", 2.5f, ANY}, {"hook", 2.6f, ANY}, {"bolt", 2.5f, ANY}, {"beam", 4.0f, ANY}}), {}, {}, 4,
-         false});
+         true});
     add({"cairn", "cairn", 90, 3.5f, true, 0, walker(),
          contract({{"jab", 0.6f, 1.45f}, {"hook", 0.85f, 1.45f}, {"bolt", 0.8f, 1.45f}, {"beam", 0.9f, 1.45f}}), {},
          {"Cairn_Blue_Rim_Game"}, 4, true});
@@ -69,7 +69,7 @@ std::vector<SpeciesSpec> make_specs() {
          contract({{"hit", 0.3f, 0.6f}, {"win", 1.2f, 2.4f}}, {{"stretch", 0.5f, ANY}}), {}, {}, 8, true});
     add({"kettlewisp", "kettlewisp", 90, 3.67f, true, 0, floater(),
          contract({}, {{"shard", 2.3f, ANY}, {"steam", 0.5f, ANY}}), {"shard", "shard_glaze", "rim_break"}, {}, 4,
-         false});
+         true});
     add({"lamp_spirit", "lamp_spirit", 90, 3.1f, false, 0, {}, {},
          {"LampHat", "LampFringe", "LampTies", "LampTip_heart", "LampTip_left", "LampTip_right", "LampCollar_0",
           "LampCollar_1", "LampCollar_2", "LampJoint_heart", "LampJoint_left", "LampJoint_right", "LampStem"},
@@ -96,7 +96,7 @@ std::vector<SpeciesSpec> make_specs() {
     add({"purrbot", "purrbot", 90, 1.8f, true, 0,
          {"Hips", "Spine", "Head", "LeftHand", "RightHand", "LeftFoot", "RightFoot", "thigh_L", "shin_L",
           "thigh_R", "shin_R"},
-         {{"idle", 1.5f, 4.5f}, {"walk", 0.7f, 1.5f}}, {}, {}, 4, false});
+         {{"idle", 1.5f, 4.5f}, {"walk", 0.7f, 1.5f}}, {}, {}, 4, true});
     add({"patchpaw", "purrbro", 90, 1.78f, true, 0,
          {"Hips", "Spine", "Head", "LeftHand", "RightHand", "LeftFoot", "RightFoot", "thigh_L", "shin_L"},
          {{"idle", 1.5f, 4.5f},
@@ -105,7 +105,7 @@ std::vector<SpeciesSpec> make_specs() {
           {"Lunge_Spin_Kick", 1.3f, ANY},
           {"Large_step_then_high_kick", 2.0f, 2.0f},
           {"Confused_Scratch", 1.0f, ANY}},
-         {}, {}, 4, false});
+         {}, {}, 4, true});
     add({"sproingo", "sproingo", 0, 2.0f, false, 0, {}, {}, {"Body", "Spring"}, {"steel", "gold"}, 4, false});
     add({"vesper", "vesper", 90, 3.45f, true, 0, walker({"Moonstone_Orb"}),
          contract({}, {{"wave_wink", 0.5f, ANY}, {"curious_orb", 0.5f, ANY}, {"sleepy_yawn", 0.5f, ANY},
@@ -116,7 +116,7 @@ std::vector<SpeciesSpec> make_specs() {
     add({"filament", "filament", 90, 3.5f, true, 0, walker(),
          contract({{"jab", 1.3f, ANY}, {"hook", 1.3f, ANY}, {"bolt", 1.3f, ANY}, {"beam", 3.9f, ANY}},
                   {{"death", 1.0f, 1.9f}}),
-         {"EdisonGlass", "InternalGlass", "EdisonW"}, {}, 4, false});
+         {"EdisonGlass", "InternalGlass", "EdisonW"}, {}, 4, true});
     add({"traveller", "traveller", 90, 3.0f, true, 0,
          {"root", "case", "mallet_shaft", "mallet_head", "gaze_L", "gaze_R", "thigh_L", "shin_L", "foot.L"},
          contract({{"hook", 1.4f, ANY}, {"bolt", 1.45f, ANY}}, {{"settle", 0.5f, ANY}}), {}, {}, 4, true});
