@@ -12,7 +12,7 @@ namespace vostrel {
 
 class SceneRegistry;
 
-inline constexpr std::string_view DEVELOPER_SCENES[] = {"scenes/model_preview", "scenes/test_arena"};
+inline constexpr std::string_view DEVELOPER_SCENES[] = {"scenes/asset_check", "scenes/model_preview", "scenes/test_arena"};
 
 bool is_developer_scene(std::string_view path);
 
