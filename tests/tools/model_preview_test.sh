@@ -6,6 +6,18 @@ out="$2"
 rm -rf "$out" && mkdir -p "$out" && cd "$out" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Headless with no settings: the hare's clips are listed (the viewer then runs on; stop it after a moment).
+timeout 5 "$vostrel" --headless --scene scenes/model_preview >plain.log 2>&1
+grep -q "^ANIMATIONS: .*idle" plain.log || { cat plain.log; fail "no ANIMATIONS line with no settings"; }
+
+# The asset check's viewer capture of the ghost armor: a 1280 x 720 PNG and exit 0.
+VOSTREL_ASSET=assets/monsters/ghost_armor.glb VOSTREL_SHOT="$out/asset_check.png" VOSTREL_SHOT_TIME=0.2 \
+    timeout 60 "$vostrel" --scene scenes/asset_check >asset_check.log 2>&1
+code=$?
+[[ $code == 0 ]] || { cat asset_check.log; fail "the asset check's capture exited $code"; }
+size=$(od -An -tu1 -j16 -N8 asset_check.png | tr -s ' ' | sed 's/^ //')
+[[ "$size" == "0 0 5 0 0 0 2 208" ]] || fail "the asset check's capture is not 1280 x 720 ($size)"
+
 VOSTREL_ANIM=nosuch VOSTREL_SHOT="$out/nosuch.png" VOSTREL_SHOT_TIME=0.2 \
     timeout 60 "$vostrel" --scene scenes/model_preview >nosuch.log 2>&1
 code=$?
