@@ -77,15 +77,8 @@ void CreatureB::take_hit(double amount) {
 
 void CreatureB::die() {
     defeated_ = true;
-    engine::TweenHandle tw = create_tween();
-    tw->to([this] { return rotation().z; },
-           [this](float z) {
-               Vector3 turn = rotation();
-               turn.z = z;
-               set_rotation(turn);
-           },
-           PI / 2, FALL_SECONDS);
-    tw->parallel();
+    engine::TweenHandle tw = fall_over(*this, PI / 2);
+    tw->parallel();  // sinking while it turns
     tw->to([this] { return position().y; },
            [this](float y) {
                Vector3 p = position();

@@ -6,6 +6,11 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/core/tween.hpp"
+
+namespace engine {
+class Node3D;
+}
 
 namespace vostrel {
 
@@ -35,5 +40,8 @@ public:
     virtual ~TakesHits() = default;
     virtual void take_hit(double amount) = 0;
 };
+
+// A fighter falling over: its turn about z goes to `radians` in half a second; the tween is the fighter's.
+engine::TweenHandle fall_over(engine::Node3D& fighter, float radians);
 
 }  // namespace vostrel

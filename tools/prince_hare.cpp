@@ -17,7 +17,6 @@ constexpr double WIND_UP_SECONDS = 0.15;
 constexpr double RETURN_SECONDS = 0.2;
 constexpr double HIT_OUT_SECONDS = 0.05;
 constexpr double HIT_BACK_SECONDS = 0.08;
-constexpr double FALL_SECONDS = 0.5;
 constexpr float PI = 3.14159265358979f;
 
 engine::Node3D* part(engine::Node& owner, const char* name) {
@@ -241,14 +240,7 @@ void PrinceHare::take_hit(double amount) {
 void PrinceHare::die() {
     defeated_ = true;
     busy_ = true;
-    engine::TweenHandle tw = create_tween();
-    tw->to([this] { return rotation().z; },
-           [this](float z) {
-               Vector3 turn = rotation();
-               turn.z = z;
-               set_rotation(turn);
-           },
-           -PI / 2, FALL_SECONDS);
+    fall_over(*this, -PI / 2);
 }
 
 }  // namespace vostrel
