@@ -17,7 +17,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/core/task.hpp"
 #include "engine/scene3d/node3d.hpp"
-#include "game/ranch_menus/training_rig.hpp"
+#include "game/ranch/training_rig.hpp"
 
 namespace engine {
 class AnimationPlayer;

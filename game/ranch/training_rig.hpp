@@ -1,4 +1,4 @@
-// TrainingRig: the props of one drill as the ranch world built them, as the training director reads them.
+// TrainingRig: the props of one drill as the ranch built them, as the training director reads them.
 // Every node is a weak handle: the ranch frees the whole rig at the end of the drill scene, and a prop may
 // go while a routine still runs. A key the variation has no prop for is an empty handle (or an empty
 // value); the director skips that prop's moves. The director reads the record and never writes it.
