@@ -28,7 +28,6 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-constexpr double DEG = engine::DEG_TO_RAD;
 
 Color rgb(float r, float g, float b, float a = 1.0f) { return Color{r, g, b, a}; }
 
