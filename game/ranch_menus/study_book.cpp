@@ -60,11 +60,11 @@ std::shared_ptr<engine::Mesh> StudyBook::page_mesh(float width, float depth, flo
     }
     for (uint32_t k = 0; k < 8; ++k) {
         const uint32_t a = 2 * k, b = a + 1, c = a + 2, d = a + 3;  // a, b at t_k (z0, z1); c, d at t_k+1
-        // Counter-clockwise seen from above on either side.
+        // Front faces wind clockwise: clockwise seen from above on either side.
         if (side > 0) {
-            s.indices.insert(s.indices.end(), {a, b, c, c, b, d});
-        } else {
             s.indices.insert(s.indices.end(), {a, c, b, b, c, d});
+        } else {
+            s.indices.insert(s.indices.end(), {a, b, c, c, b, d});
         }
     }
     auto mesh = std::make_shared<engine::Mesh>();

@@ -205,7 +205,8 @@ TEST(StudyBook, PagesFaceUpAndAreNeverMirrored) {
         ASSERT_EQ(s.indices.size(), 8u * 6u);
         for (size_t i = 0; i < s.indices.size(); i += 3) {
             const Vector3 a = s.positions[s.indices[i]], b = s.positions[s.indices[i + 1]], c = s.positions[s.indices[i + 2]];
-            EXPECT_GT(glm::cross(b - a, c - a).y, 0.0f) << side;
+            // Front faces wind clockwise, so a page facing up turns clockwise seen from above.
+            EXPECT_LT(glm::cross(b - a, c - a).y, 0.0f) << side;
         }
         for (const Vector3& n : s.normals) EXPECT_EQ(n, Vector3(0, 1, 0));
         // u grows from the left page's outer edge to the right page's, so the image reads the right way.

@@ -1,0 +1,224 @@
+// The directors drawn by the GL back end, offscreen through Mesa's software OpenGL at 640 x 360, on the
+// fixture ranch: a drill mid-burst, the study loft over the desk, and the meal on the truck's counter.
+// Saved under test_output/ranch_menus/; skipped where no GL context can be made.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene3d/camera3d.hpp"
+#include "engine/scene3d/label3d.hpp"
+#include "engine/scene3d/light3d.hpp"
+#include "engine/scene3d/mesh_instance.hpp"
+#include "engine/scene3d/viewport.hpp"
+#include "engine/scene3d/world_environment.hpp"
+#include "game/kit/mb.hpp"
+#include "game/ranch_menus/feeding_director.hpp"
+#include "game/ranch_menus/study_book.hpp"
+#include "game/ranch_menus/study_director.hpp"
+#include "game/ranch_menus/training_director.hpp"
+#include "tests/game/ranch_menus/fake_ranch.hpp"
+#include "tests/support/picture_test.hpp"
+
+namespace vostrel {
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr int WIDTH = 640, HEIGHT = 360;
+constexpr double FRAME = 1.0 / 60.0;
+
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+class DirectorPicture : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context here";
+        renderer_ = engine::make_gl_renderer();
+        if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
+        view_ = fixture::add_main_view(tree_, *renderer_, WIDTH, HEIGHT);
+        view_->clear_color = Color{0.55f, 0.72f, 0.92f, 1};
+        auto world = std::make_unique<engine::WorldEnvironment>();
+        world->environment->background_mode = engine::BackgroundMode::COLOR;
+        world->environment->background_color = Color{0.55f, 0.72f, 0.92f, 1};
+        world->environment->ambient_light_source = engine::AmbientSource::COLOR;
+        world->environment->ambient_light_color = Color{0.45f, 0.45f, 0.5f, 1};
+        tree_.root()->add_child(std::move(world));
+        ranch_ = tree_.root()->add_child(std::make_unique<fake::FakeRanch>());
+        ranch_->camera()->make_current();
+        ranch_->camera()->fov = 50.0f;
+        auto sun = std::make_unique<engine::DirectionalLight3D>();
+        sun->light_energy = 1.1f;
+        sun->set_rotation_degrees(Vector3(-50, 30, 0));
+        ranch_->add_child(std::move(sun));
+        MB::add(ranch_, "Ground", MB::box(Vector3(200, 0.2f, 200)), MB::mat(Color{0.36f, 0.52f, 0.28f, 1}),
+                Vector3(0, -0.1f, 0));
+    }
+    void TearDown() override {
+        if (view_ != nullptr) tree_.root()->remove_child(view_);
+        renderer_.reset();
+        window_.close();
+    }
+    void step(int frames) {
+        for (int i = 0; i < frames; ++i) tree_.step(FRAME);
+    }
+    engine::Image draw(const std::string& name) { return fixture::draw_picture(tree_, *view_, "ranch_menus", name); }
+    engine::Vector2 screen(Vector3 world) const { return ranch_->camera()->project_to_screen(world); }
+    Color at(const engine::Image& image, Vector3 world) const {
+        const engine::Vector2 p = screen(world);
+        return image.pixel(std::clamp(static_cast<int>(p.x), 0, WIDTH - 1), std::clamp(static_cast<int>(p.y), 0, HEIGHT - 1));
+    }
+    // A monster of a box body.
+    fake::FakeActor* add_actor(Vector3 at) {
+        fake::FakeActor* actor = ranch_->add_monster();
+        actor->set_position(at);
+        MB::add(actor->model(), "BodyMesh", MB::box(Vector3(1.2f, 2.4f, 1.0f)), MB::mat(Color{0.85f, 0.45f, 0.3f, 1}),
+                Vector3(0, 1.2f, 0));
+        return actor;
+    }
+
+    engine::Window window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    engine::SceneTree tree_;
+    engine::Viewport* view_ = nullptr;
+    fake::FakeRanch* ranch_ = nullptr;
+};
+
+TEST_F(DirectorPicture, ADrillMidBurstDustBeyondTheBoulderAndAMarkAboveTheActor) {
+    engine::ScopedRng seeded(11);
+    const Vector3 spot(0, 0, 0);
+    engine::Node3D* props = ranch_->add_child(std::make_unique<engine::Node3D>("TrainProps"));
+    TrainingRig rig;
+    rig.root = props;
+    rig.prop = spot;
+    rig.variation = "power_boulder_nudge";
+    rig.camera = ranch_->camera();
+    // A boulder model stands on the spot with its origin on the ground.
+    engine::Node3D* boulder = MB::pivot(props, "Boulder", spot);
+    MB::add(boulder, "Rock", MB::sphere(0.95f, 12, 16), MB::mat(Color{0.5f, 0.48f, 0.45f, 1}), Vector3(0, 0.95f, 0));
+    rig.boulder = boulder;
+    fake::FakeActor* actor = add_actor(spot + Vector3(2.15f, 0, 0));
+    // From the boulder's far side, so the dust it throws up behind it is in view.
+    ranch_->camera()->look_at_from_position(Vector3(-6.5f, 3.0f, 7.5f), Vector3(0.0f, 1.2f, 0));
+    auto* director = ranch_->add_child(std::make_unique<TrainingDirector>());
+    director->run(*actor, rig, "power", false, true);
+    // Into the second burst: its dust has just risen on the far side of the boulder.
+    engine::Node3D* dust = nullptr;
+    for (int i = 0; i < 60 * 3 && dust == nullptr; ++i) {
+        step(1);
+        int seen = 0;
+        for (const auto& w : director->fx)
+            if (engine::Node3D* n = w.get(); n != nullptr && n->name().rfind("Dust", 0) == 0) {
+                if (++seen == 5 && i > 60) dust = n;
+            }
+    }
+    ASSERT_NE(dust, nullptr);
+    step(4);
+    director->bubble("!", Color{1.0f, 0.85f, 0.35f, 1.0f}, 1.0);
+    step(6);
+    const engine::Image shot = draw("drill_boulder_mid_burst.png");
+    // The puffs lie beyond the boulder (toward -X) and show over what is behind them.
+    std::vector<Vector3> puffs;
+    engine::Label3D* mark = nullptr;
+    for (const auto& w : director->fx) {
+        engine::Node3D* n = w.get();
+        if (n == nullptr) continue;
+        if (n->name().rfind("Dust", 0) == 0) puffs.push_back(n->global_position());
+        if (auto* l = dynamic_cast<engine::Label3D*>(n)) mark = l;
+    }
+    ASSERT_FALSE(puffs.empty());
+    ASSERT_NE(mark, nullptr);
+    for (const Vector3& p : puffs) EXPECT_LT(p.x, rig.boulder.get()->global_position().x);
+    const Vector3 mark_at = mark->global_position();
+    EXPECT_GT(mark_at.y, actor->global_position().y + 2.0f);
+    for (const auto& w : director->fx)
+        if (engine::Node3D* n = w.get()) n->hide();
+    const engine::Image bare = draw("drill_boulder_mid_burst_bare.png");
+    int changed = 0;
+    for (const Vector3& p : puffs) {
+        const Color a = at(shot, p), b = at(bare, p);
+        if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.04f) ++changed;
+    }
+    EXPECT_GE(changed, 1);
+    // The mark's letters differ from the sky behind them somewhere near its centre.
+    const engine::Vector2 m = screen(mark_at);
+    int ink = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx) {
+            const int x = std::clamp(static_cast<int>(m.x) + dx, 0, WIDTH - 1);
+            const int y = std::clamp(static_cast<int>(m.y) + dy, 0, HEIGHT - 1);
+            const Color a = shot.pixel(x, y), b = bare.pixel(x, y);
+            if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.1f) ++ink;
+        }
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(DirectorPicture, TheStudyLoftOverTheDesk) {
+    fake::FakeActor* actor = add_actor(Vector3(-36, 0, -6));
+    actor->body_height = 4.0f;
+    engine::Node3D* props = ranch_->add_child(std::make_unique<engine::Node3D>("TrainProps"));
+    StudyRig rig = StudyDirector::build(*ranch_, *props, *actor, "cairn");
+    engine::Node3D* stage = rig.stage.get();
+    stage->show();
+    ranch_->windmill()->hide();
+    const float T = rig.top_floor, h = rig.height;
+    actor->set_global_position(stage->to_global(rig.seat));
+    actor->set_rotation(Vector3(0, engine::PI / 2.0f, 0));
+    ranch_->camera()->look_at_from_position(stage->to_global(Vector3(-2.2f, T + 0.84f * h, -2.25f)),
+                                            stage->to_global(Vector3(-0.35f, T + 0.57f * h, 0.35f)));
+    ranch_->camera()->fov = 51.0f;
+    step(2);
+    const engine::Image shot = draw("study_loft_over_the_desk.png");
+    // The desk top near the lamp against the stone wall behind it.
+    const Vector3 desk = stage->to_global(Vector3(0.9f, T + rig.desk_height + 0.09f, -0.6f));
+    const Vector3 wall = stage->to_global(Vector3(rig.radius - 0.2f, T + 2.0f, -2.0f));
+    EXPECT_GT(luminance(at(shot, desk)), luminance(at(shot, wall)));
+    // The open pages: white paper without their images, lit by the lamp and the window.
+    const Vector3 page = rig.book.get()->to_global(Vector3(0.35f, 0.15f, 0.0f));
+    const Color paper = at(shot, page);
+    EXPECT_GT(luminance(paper), 0.55f);
+    EXPECT_LT(std::max({paper.r, paper.g, paper.b}) - std::min({paper.r, paper.g, paper.b}), 0.3f);
+}
+
+TEST_F(DirectorPicture, TheMealOnTheCounterAtTheBell) {
+    engine::ScopedRng seeded(4);
+    engine::Node3D* house = ranch_->house_root();
+    house->set_position(Vector3(-10, 0, 4));
+    auto t = std::make_unique<engine::Node3D>("Truck");
+    t->set_scale(Vector3(1.4f));
+    engine::Node3D* truck = house->add_child(std::move(t));
+    MB::add(truck, "Body", MB::box(Vector3(4.2f, 3.2f, 2.2f)), MB::mat(Color{0.86f, 0.84f, 0.78f, 1}), Vector3(1.4f, 1.6f, 0));
+    auto* director = ranch_->add_child(std::make_unique<FeedingDirector>());
+    const engine::Task scene = director->play(*ranch_, "bread");
+    // Until the bell has rung.
+    for (int i = 0; i < 60 * 12 && director->find_child("Bell") == nullptr; ++i) step(1);
+    ASSERT_NE(director->find_child("Bell"), nullptr);
+    engine::Node3D* tray = director->tray.get();
+    ASSERT_NE(tray, nullptr);
+    // The fake dish is a bare pivot: give it a colour to be seen by.
+    auto* dish = dynamic_cast<engine::Node3D*>(tray->find_child("FoodProp"));
+    ASSERT_NE(dish, nullptr);
+    MB::add(dish, "Bread", MB::box(Vector3(1.7f, 0.8f, 1.0f)), MB::mat(Color{0.75f, 0.45f, 0.15f, 1}), Vector3(0, 0.4f, 0));
+    const engine::Image shot = draw("meal_at_the_bell.png");
+    // Across the tray's base two paper tones alternate.
+    std::set<int> tones;
+    for (int i = -8; i <= 8; ++i) {
+        const Color c = at(shot, tray->to_global(Vector3(0.045f * static_cast<float>(i), 0.02f, 0.15f)));
+        tones.insert(static_cast<int>(luminance(c) * 8.0f));
+    }
+    EXPECT_GE(tones.size(), 2u);
+    const Color bread = at(shot, dish->to_global(Vector3(0, 0.4f, 0)));
+    EXPECT_GT(bread.r, bread.b + 0.1f);
+    EXPECT_TRUE(scene.is_running());
+}
+
+}  // namespace
+}  // namespace vostrel
