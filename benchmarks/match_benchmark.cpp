@@ -43,6 +43,7 @@
 #include "game/career/game_state.hpp"
 #include "game/career/species.hpp"
 #include "game/fighters/fighter_models.hpp"
+#include "game/species_visuals/model_import_hooks.hpp"
 #include "tests/engine/net/raw_peer.hpp"
 
 namespace {
@@ -253,6 +254,8 @@ LightMatch::LightMatch(LightClient& client, int64_t id) : engine::Node("Match_" 
 
 struct Referee {
     explicit Referee(int matches) : models(loader) {
+        // As the program does before any model loads: the door and lamp spirit get their rigs.
+        vostrel::register_species_import_hooks(loader);
         tree.set_service(&models);
         vostrel::NetSettings settings;
         settings.port = 0;
