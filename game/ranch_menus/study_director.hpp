@@ -94,9 +94,10 @@ public:
     ~StudyDirector() override;
 
     // Builds the loft under `parent`, hidden, at the windmill's place, and ties `restore` to the parent's
-    // leaving the tree. `species` is the career's, for the reading place's stand-off.
+    // leaving the tree. `species` is the career's, for the reading place's stand-off. `merge` false keeps
+    // every part its own draw, for the benchmark that weighs the merge.
     static StudyRig build(RanchWorld& ranch, engine::Node3D& parent, RanchActor& creature,
-                          const std::string& species = "");
+                          const std::string& species = "", bool merge = true);
     // Puts the windmill, the actor, the camera and the busy flag back as the snapshot has them; once.
     static void restore(RanchWorld* ranch, StudyRig& data);
     // The z of the reading place by species, so that a bulky body clears the desk.

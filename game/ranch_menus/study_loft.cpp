@@ -354,7 +354,7 @@ float StudyDirector::stand_off(const std::string& species) {
 }
 
 StudyRig StudyDirector::build(RanchWorld& ranch, engine::Node3D& parent, RanchActor& creature,
-                              const std::string& species) {
+                              const std::string& species, bool merge) {
     // 1. The snapshot.
     auto snap = std::make_shared<StudySnapshot>();
     snap->ranch = &ranch;
@@ -400,8 +400,10 @@ StudyRig StudyDirector::build(RanchWorld& ranch, engine::Node3D& parent, RanchAc
     build_lanterns(L);
     build_furniture(L);
     // 7. One draw per material for each node; the parts stay under the stage.
-    WindmillHome::batch_static_meshes(L.masonry);
-    WindmillHome::batch_static_meshes(L.furniture);
+    if (merge) {
+        WindmillHome::batch_static_meshes(L.masonry);
+        WindmillHome::batch_static_meshes(L.furniture);
+    }
     // 8. The book, 9. the window's fill light.
     auto book = std::make_unique<StudyBook>();
     book->set_position(Vector3(0, L.T, -0.85f) + Vector3(-0.28f, L.m.desk_height + 0.09f, 0.12f));
