@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts the game's fonts into assets/fonts/: VT323 and EB Garamond from the npm font packages pinned in
 # deps/fonts (they ship WOFF2 only, decompressed with Debian's woff2 tool) and the default interface face
-# from Debian's fonts-inter-variable. Idempotent: when every file is there it changes nothing and asks no
+# from Debian's fonts-inter-variable, and DejaVu Sans from fonts-dejavu-core for the symbols the default face
+# lacks (the drill marks' star and note). Idempotent: when every file is there it changes nothing and asks no
 # registry. None of these files is committed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,20 @@ garamond="$fonts/eb-garamond/EBGaramond.ttf"
 garamond_italic="$fonts/eb-garamond/EBGaramond-Italic.ttf"
 inter="$fonts/Inter.ttf"
 inter_source=/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf
+dejavu="$fonts/DejaVuSans.ttf"
+dejavu_source=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+
+# The symbol face stands apart: without it the marks fall back to the default face, so its absence only
+# warns, and it never makes the packages install again.
+if [[ ! -s "$dejavu" ]]; then
+    if [[ -s "$dejavu_source" ]]; then
+        mkdir -p "$fonts"
+        cp "$dejavu_source" "$dejavu.tmp"
+        mv "$dejavu.tmp" "$dejavu"
+    else
+        echo "[fonts] $dejavu_source is missing (fonts-dejavu-core): the drill marks use the default face" >&2
+    fi
+fi
 
 if [[ -s "$vt323" && -s "$garamond" && -s "$garamond_italic" && -s "$inter" ]]; then
     exit 0

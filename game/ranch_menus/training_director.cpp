@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/tween.hpp"
@@ -13,6 +16,7 @@
 #include "engine/scene3d/cpu_particles.hpp"
 #include "engine/scene3d/label3d.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
+#include "engine/ui/font.hpp"
 #include "engine/ui/label_rasterizer.hpp"
 #include "game/kit/mb.hpp"
 #include "game/ranch_menus/ranch_world.hpp"
@@ -152,6 +156,21 @@ std::shared_ptr<engine::StandardMaterial> see_through(Color c) {
 
 Vector3 flat(Vector3 v) { return Vector3(v.x, 0.0f, v.z); }
 float flat_len(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+// The marks' face: DejaVu Sans, which has the star and the note the default face lacks; the default face
+// when it is not installed. Loaded once for each file it is found at.
+std::shared_ptr<const engine::LabelRasterizer> mark_rasterizer() {
+    constexpr const char* SYMBOLS = "assets/fonts/DejaVuSans.ttf";
+    static std::string loaded;
+    static std::shared_ptr<const engine::LabelRasterizer> raster;
+    const std::string path = engine::asset_exists(SYMBOLS) ? engine::resolve_asset(SYMBOLS) : std::string();
+    if (raster == nullptr || path != loaded) {
+        std::shared_ptr<const engine::Font> font = path.empty() ? nullptr : engine::Font::load(path);
+        raster = std::make_shared<const engine::FontLabelRasterizer>(std::move(font));
+        loaded = path;
+    }
+    return raster;
+}
 
 }  // namespace
 
@@ -582,7 +601,7 @@ void TrainingDirector::bubble(const std::string& text, Color colour, double secs
     label->billboard = engine::BillboardMode::ENABLED;
     label->no_depth_test = true;
     label->cast_shadow = false;
-    label->rasterizer = std::make_shared<engine::FontLabelRasterizer>();
+    label->rasterizer = mark_rasterizer();
     const Vector3 at = actor_pos() + Vector3(0, monster_h() + 0.35f, 0);
     label->set_position(at);
     auto* n = dynamic_cast<engine::Label3D*>(add_fx(std::move(label)));

@@ -1,8 +1,10 @@
 // The training director on a fixture rig, headless at 60 frames a second: every drill variation (and the
 // by-stat fallback) under success and failure, light and hard work, with every prop and with none.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <memory>
 #include <string>
@@ -10,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_paths.hpp"
+#include "engine/core/env.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/scene3d/cpu_particles.hpp"
 #include "engine/scene3d/label3d.hpp"
+#include "engine/ui/font.hpp"
+#include "engine/ui/label_rasterizer.hpp"
 #include "game/ranch_menus/training_director.hpp"
 #include "tests/game/ranch_menus/fake_ranch.hpp"
 
@@ -435,6 +441,55 @@ TEST(TrainingDirector, TwoOverlappingShakesEndAtExactlyZero) {
     s.step(30);
     EXPECT_EQ(s.ranch->camera()->h_offset, 0.0f);
     EXPECT_EQ(s.ranch->camera()->v_offset, 0.0f);
+}
+
+// The note and the star come from DejaVu Sans where it is installed; where it is not, the marks still
+// appear, in the default face.
+TEST(TrainingDirector, MarksTakeTheSymbolFaceWhenInstalledAndTheDefaultFaceWithout) {
+    const std::string system_copy = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(system_copy)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    namespace fs = std::filesystem;
+    const fs::path with = fs::path(testing::TempDir()) / "vostrel_marks_with_symbols";
+    const fs::path without = fs::path(testing::TempDir()) / "vostrel_marks_without_symbols";
+    fs::remove_all(with);
+    fs::remove_all(without);
+    fs::create_directories(with / "fonts");
+    fs::create_directories(without);
+    fs::copy_file(system_copy, with / "fonts" / "DejaVuSans.ttf");
+    const engine::AssetFolders saved = engine::asset_folders();
+    engine::set_asset_folders({"", ""});
+    const engine::FontLabelRasterizer symbols(engine::Font::load((with / "fonts" / "DejaVuSans.ttf").string()));
+    const engine::FontLabelRasterizer plain;
+    auto same = [](const std::optional<engine::Image>& a, const std::optional<engine::Image>& b) {
+        if (!a || !b) return a.has_value() == b.has_value();
+        return a->width() == b->width() && a->height() == b->height() && a->data() == b->data();
+    };
+    // Whether a mark made with `assets` as the asset folder looks as `face` draws it.
+    auto drawn_as = [&](const fs::path& assets, const engine::LabelRasterizer& face) {
+        engine::FakeEnv env{{"VOSTREL_ASSETS", assets.string()}};
+        engine::ScopedEnv scoped(env);
+        Stage s;
+        s.director = s.ranch->add_child(std::make_unique<TrainingDirector>());
+        s.director->bubble("\u266A \u2605");
+        for (const auto& w : s.director->fx) {
+            auto* mark = dynamic_cast<engine::Label3D*>(w.get());
+            if (mark == nullptr || mark->rasterizer == nullptr) continue;
+            const std::optional<engine::Image> image = mark->rasterizer->rasterize(*mark);
+            EXPECT_TRUE(image.has_value() || &face == &plain);
+            return same(image, face.rasterize(*mark)) && (&face == &plain || !same(image, plain.rasterize(*mark)));
+        }
+        ADD_FAILURE() << "no mark was made";
+        return false;
+    };
+
+    EXPECT_TRUE(drawn_as(with, symbols));
+    EXPECT_TRUE(drawn_as(without, plain));
+    // Installed again after a run without it: the face is looked up anew.
+    EXPECT_TRUE(drawn_as(with, symbols));
+
+    engine::set_asset_folders(saved);
+    fs::remove_all(with);
+    fs::remove_all(without);
 }
 
 // The ranch root freed in the middle of a routine, a dart or a shake takes the director, its effects and its
