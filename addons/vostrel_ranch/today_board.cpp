@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "addons/vostrel_ranch/board_parts.hpp"
 #include "engine/core/format.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
@@ -22,40 +23,6 @@ using engine::Dictionary;
 constexpr float PANEL_MAX_WIDTH = 720.0f;
 constexpr float PANEL_MAX_HEIGHT = 660.0f;
 constexpr float WINDOW_MARGIN = 16.0f;
-
-std::unique_ptr<engine::Label> text_label(const std::string& text, int size, engine::Color color,
-                                          engine::HorizontalAlignment align = engine::HorizontalAlignment::LEFT) {
-    auto label = std::make_unique<engine::Label>(text);
-    ItemFrame::lettering(*label, size, color);
-    label->horizontal_alignment = align;
-    label->vertical_alignment = engine::VerticalAlignment::CENTER;
-    label->mouse_filter = engine::MouseFilter::IGNORE;
-    return label;
-}
-
-std::unique_ptr<engine::Button> board_button(const std::string& text, int size, bool framed) {
-    auto button = std::make_unique<engine::Button>(text, text.empty() ? "Row" : text);
-    button->font_size = size;
-    button->focus_mode = engine::FocusMode::NONE;
-    button->mouse_default_cursor_shape = engine::CursorShape::POINTING_HAND;
-    auto rest = ItemFrame::row_style(false);
-    if (framed) {
-        rest->draw_center = true;
-        rest->bg_color = engine::Color{0.025f, 0.05f, 0.064f, 0.6f};
-        rest->border_color = engine::Color{ItemFrame::BLUE.r, ItemFrame::BLUE.g, ItemFrame::BLUE.b, 0.55f};
-        rest->set_border_width_all(1);
-        rest->set_content_margin(engine::Side::LEFT, 16);
-        rest->set_content_margin(engine::Side::RIGHT, 16);
-    }
-    button->set_style(engine::ButtonState::NORMAL, rest);
-    button->set_style(engine::ButtonState::HOVER, ItemFrame::row_style(true));
-    button->set_style(engine::ButtonState::PRESSED, ItemFrame::row_style(true));
-    button->set_style(engine::ButtonState::FOCUS, std::make_shared<engine::StyleBoxEmpty>());
-    for (engine::ButtonState s : {engine::ButtonState::NORMAL, engine::ButtonState::HOVER,
-                                  engine::ButtonState::PRESSED, engine::ButtonState::HOVER_PRESSED})
-        button->set_font_color(s, ItemFrame::WHITE);
-    return button;
-}
 
 std::shared_ptr<const engine::StyleBox> detail_style() {
     auto style = std::make_shared<engine::StyleBoxFlat>();
@@ -132,16 +99,16 @@ TodayBoard::TodayBoard(const GameState& state, std::string name)
     column->separation = 8;
 
     auto header = std::make_unique<engine::HBoxContainer>("Header");
-    auto title = text_label("Today", 30, ItemFrame::WHITE);
+    auto title = board_label("Today", 30, ItemFrame::WHITE);
     title->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
     header->add_child(std::move(title));
-    heading_ = header->add_child(text_label("", 20, ItemFrame::DIM, engine::HorizontalAlignment::RIGHT));
+    heading_ = header->add_child(board_label("", 20, ItemFrame::DIM, engine::HorizontalAlignment::RIGHT));
     column->add_child(std::move(header));
 
     auto tabs = std::make_unique<engine::HBoxContainer>("Filters");
     tabs->separation = 6;
     for (std::string_view f : FILTERS) {
-        auto tab = board_button(std::string(f), 20, false);
+        auto tab = board_button(std::string(f), 20, "Row");
         tab->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
         const std::string which(f);
         tab->pressed.connect(this, [this, which] { set_filter(which); });
@@ -242,19 +209,19 @@ void TodayBoard::rebuild() {
     rows_.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
         const TodayEntry& entry = entries_[i];
-        auto row = board_button("", 20, false);
+        auto row = board_button("", 20, "Row");
         row->set_name("Row");
         row->custom_minimum_size = engine::Vector2(0.0f, 44.0f);
         auto line = std::make_unique<engine::HBoxContainer>("Line");
         line->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
         line->set_offsets(10.0f, 0.0f, -10.0f, 0.0f);
         line->mouse_filter = engine::MouseFilter::IGNORE;
-        auto title = text_label(entry.title, 22, entry.action.empty() ? ItemFrame::DIM : ItemFrame::WHITE);
+        auto title = board_label(entry.title, 22, entry.action.empty() ? ItemFrame::DIM : ItemFrame::WHITE);
         title->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
         title->clip_text = true;
         line->add_child(std::move(title));
-        line->add_child(text_label(entry.tag, 20, entry.won ? ItemFrame::BLUE : ItemFrame::DIM,
-                                   engine::HorizontalAlignment::RIGHT));
+        line->add_child(board_label(entry.tag, 20, entry.won ? ItemFrame::BLUE : ItemFrame::DIM,
+                                    engine::HorizontalAlignment::RIGHT));
         row->add_child(std::move(line));
         const int index = static_cast<int>(i);
         row->pressed.connect(this, [this, index] { select(index); });
@@ -273,14 +240,14 @@ void TodayBoard::select(int index) {
     clear_children(*lines_);
     clear_children(*actions_);
     const TodayEntry& entry = entries_[static_cast<size_t>(index)];
-    lines_->add_child(text_label(entry.title, 26, entry.action.empty() ? ItemFrame::DIM : ItemFrame::BLUE));
+    lines_->add_child(board_label(entry.title, 26, entry.action.empty() ? ItemFrame::DIM : ItemFrame::BLUE));
     for (const std::string& text : entry.lines) {
-        auto line = text_label(text, 20, ItemFrame::WHITE);
+        auto line = board_label(text, 20, ItemFrame::WHITE);
         line->autowrap = true;
         lines_->add_child(std::move(line));
     }
     if (entry.launch_text.empty()) return;
-    auto launch = board_button(entry.launch_text, 22, true);
+    auto launch = board_button(entry.launch_text, 22, "Row", true);
     launch->custom_minimum_size = engine::Vector2(120.0f, 42.0f);
     launch->pressed.connect(this, [this, index] {
         if (index < static_cast<int>(entries_.size()))
@@ -289,7 +256,7 @@ void TodayBoard::select(int index) {
     actions_->add_child(std::move(launch));
     if (entry.action == "find_match") {
         for (const char* other : {"host", "join"}) {
-            auto button = board_button(other == std::string("host") ? "Host" : "Join", 22, true);
+            auto button = board_button(other == std::string("host") ? "Host" : "Join", 22, "Row", true);
             button->custom_minimum_size = engine::Vector2(96.0f, 42.0f);
             const std::string action(other);
             button->pressed.connect(this, [this, action] { choose(action, {}); });

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "addons/vostrel_ranch/board_parts.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
 #include "engine/ui/label.hpp"
@@ -11,35 +12,6 @@
 
 namespace vostrel {
 
-namespace {
-
-std::unique_ptr<engine::Label> text_label(const std::string& text, int size, engine::Color color,
-                                          engine::HorizontalAlignment align = engine::HorizontalAlignment::LEFT) {
-    auto label = std::make_unique<engine::Label>(text);
-    ItemFrame::lettering(*label, size, color);
-    label->horizontal_alignment = align;
-    label->vertical_alignment = engine::VerticalAlignment::CENTER;
-    label->mouse_filter = engine::MouseFilter::IGNORE;
-    return label;
-}
-
-std::unique_ptr<engine::Button> plain_button(const std::string& text, int size) {
-    auto button = std::make_unique<engine::Button>(text, text.empty() ? "Drill" : text);
-    button->font_size = size;
-    button->focus_mode = engine::FocusMode::NONE;
-    button->mouse_default_cursor_shape = engine::CursorShape::POINTING_HAND;
-    button->set_style(engine::ButtonState::NORMAL, ItemFrame::row_style(false));
-    button->set_style(engine::ButtonState::HOVER, ItemFrame::row_style(true));
-    button->set_style(engine::ButtonState::PRESSED, ItemFrame::row_style(true));
-    button->set_style(engine::ButtonState::FOCUS, std::make_shared<engine::StyleBoxEmpty>());
-    for (engine::ButtonState s : {engine::ButtonState::NORMAL, engine::ButtonState::HOVER,
-                                  engine::ButtonState::PRESSED, engine::ButtonState::HOVER_PRESSED})
-        button->set_font_color(s, ItemFrame::WHITE);
-    return button;
-}
-
-}  // namespace
-
 TrainingBoard::TrainingBoard(GameState& state, std::string name) : ItemFrame(std::move(name)), state_(state) {
     custom_minimum_size = engine::Vector2(320.0f, 0.0f);
     set_anchors(0.0f, 0.5f, 0.0f, 0.5f);
@@ -48,22 +20,22 @@ TrainingBoard::TrainingBoard(GameState& state, std::string name) : ItemFrame(std
 
     auto body = std::make_unique<engine::VBoxContainer>("Body");
     body->separation = 6;
-    body->add_child(text_label("Training", 30, WHITE));
-    body->add_child(text_label("Pick a drill", 18, DIM));
+    body->add_child(board_label("Training", 30, WHITE));
+    body->add_child(board_label("Pick a drill", 18, DIM));
     for (size_t i = 0; i < STAT_LABELS.size(); ++i) {
         const std::string key(STAT_LABELS[i].key);
-        auto button = plain_button("", 22);
+        auto button = board_button("", 22, "Drill");
         button->set_name(std::string("Drill_") + key);
         button->custom_minimum_size = engine::Vector2(0.0f, 44.0f);
         auto line = std::make_unique<engine::HBoxContainer>("Line");
         line->set_anchors_preset(engine::LayoutPreset::FULL_RECT);
         line->set_offsets(10.0f, 0.0f, -10.0f, 0.0f);
         line->mouse_filter = engine::MouseFilter::IGNORE;
-        auto name = text_label(std::string(STAT_LABELS[i].label), 22, StatPalette::color(key));
+        auto name = board_label(std::string(STAT_LABELS[i].label), 22, StatPalette::color(key));
         name->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
         line->add_child(std::move(name));
-        auto value = text_label(GameState::stat_text(state_.stats.get(key).to_real()), 22, WHITE,
-                                engine::HorizontalAlignment::RIGHT);
+        auto value = board_label(GameState::stat_text(state_.stats.get(key).to_real()), 22, WHITE,
+                                 engine::HorizontalAlignment::RIGHT);
         values_.push_back(line->add_child(std::move(value)));
         button->add_child(std::move(line));
         const int index = static_cast<int>(i);
@@ -74,17 +46,17 @@ TrainingBoard::TrainingBoard(GameState& state, std::string name) : ItemFrame(std
 
     auto style_row = std::make_unique<engine::HBoxContainer>("Style");
     style_row->separation = 8;
-    auto light = plain_button("Light", 20);
+    auto light = board_button("Light", 20, "Drill");
     light->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
     light->pressed.connect(this, [this] { set_hard(false); });
     light_ = style_row->add_child(std::move(light));
-    auto hard = plain_button("Hard", 20);
+    auto hard = board_button("Hard", 20, "Drill");
     hard->size_flags_horizontal = engine::SIZE_EXPAND_FILL;
     hard->pressed.connect(this, [this] { set_hard(true); });
     hard_ = style_row->add_child(std::move(hard));
     body->add_child(std::move(style_row));
 
-    auto back = plain_button("Back", 20);
+    auto back = board_button("Back", 20, "Drill");
     back->set_font_color(engine::ButtonState::NORMAL, DIM);
     back->pressed.connect(this, [this] { back_pressed.emit(); });
     back_ = body->add_child(std::move(back));

@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/task.hpp"
-#include "engine/core/tween.hpp"
-#include "game/ranch_menus/training_director.hpp"
+#include "game/ranch_menus/training_routines.hpp"
 
 namespace vostrel {
 
-using engine::Color;
-using engine::Ease;
-using engine::Trans;
-using engine::Vector3;
-using engine::wait;
-using A = TrainingDirector::Axis;
-
-namespace {
-
-constexpr float DEG = engine::DEG_TO_RAD;
-
-Vector3 where(engine::Node3D* n) { return n != nullptr ? n->global_position() : Vector3(0, 0, 0); }
-
-}  // namespace
+using namespace drill_routines;
 
 engine::Task TrainingDirector::defense_ram_brace(Vector3 p) {
     const int blows = hard ? 4 : 3;

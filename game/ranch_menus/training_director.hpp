@@ -173,6 +173,8 @@ private:
 
     double dip(engine::Node3D* pole);
     double leap_hurdle(engine::Vector3 dest, float jump_h, double secs);
+    // Puts the actor `ahead` units along +X from the course's centre `p`, facing down it, and crouches by `k`.
+    double take_start_line(engine::Vector3 p, float ahead, float k);
 
     RanchActor* actor_ = nullptr;
 };

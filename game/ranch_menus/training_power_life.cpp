@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/task.hpp"
-#include "engine/core/tween.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "game/kit/mb.hpp"
-#include "game/ranch_menus/training_director.hpp"
+#include "game/ranch_menus/training_routines.hpp"
 
 namespace vostrel {
 
-using engine::Color;
-using engine::Ease;
-using engine::Trans;
-using engine::Vector3;
-using engine::wait;
-using A = TrainingDirector::Axis;
+using namespace drill_routines;
 
 namespace {
 
-constexpr float DEG = engine::DEG_TO_RAD;
 const Vector3 NEG_X{-1, 0, 0};
 const Vector3 POS_X{1, 0, 0};
 const Vector3 NEG_Z{0, 0, -1};
 const Vector3 POS_Z{0, 0, 1};
-
-Vector3 where(engine::Node3D* n) { return n != nullptr ? n->global_position() : Vector3(0, 0, 0); }
 
 }  // namespace
 

@@ -5,22 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/task.hpp"
-#include "engine/core/tween.hpp"
-#include "game/ranch_menus/training_director.hpp"
+#include "game/ranch_menus/training_routines.hpp"
 
 namespace vostrel {
 
-using engine::Color;
-using engine::Ease;
-using engine::Trans;
-using engine::Vector3;
-using engine::wait;
-using A = TrainingDirector::Axis;
+using namespace drill_routines;
 
 namespace {
-
-constexpr float DEG = engine::DEG_TO_RAD;
 
 // The props still standing, in the order given or reversed.
 std::vector<TrainingRig::Prop> standing(const std::vector<TrainingRig::Prop>& props, bool reversed) {
@@ -194,12 +185,16 @@ engine::Task TrainingDirector::skill_twin_targets(Vector3 p) {
     co_await wait(pant(1.0));
 }
 
+double TrainingDirector::take_start_line(Vector3 p, float ahead, float k) {
+    if (engine::Node3D* n = actor_node()) n->set_position(Vector3(p.x + ahead, n->position().y, p.z));
+    face(Vector3(-1, 0, 0));
+    return crouch(k, 0.22);
+}
+
 engine::Task TrainingDirector::slalom(Vector3 p) {
     const double speed = hard ? 4.8 : 3.4;
     const int laps = hard ? 2 : 1;
-    if (engine::Node3D* n = actor_node()) n->set_position(Vector3(p.x + 4.0f, n->position().y, p.z));
-    face(Vector3(-1, 0, 0));
-    co_await wait(crouch(0.12f, 0.22));
+    co_await wait(take_start_line(p, 4.0f, 0.12f));
     co_await wait(0.22);
     stand(0.14);
     for (int lap = 0; lap < laps; ++lap) {
@@ -237,9 +232,7 @@ engine::Task TrainingDirector::speed_hurdle_hop(Vector3 p, bool shuttle) {
     const double speed = shuttle ? 4.8 : 3.8;
     const float jump_h = shuttle ? 1.65f : 1.5f;
     const double jump_t = shuttle ? 0.44 : 0.5;
-    if (engine::Node3D* n = actor_node()) n->set_position(Vector3(p.x + 5.0f, n->position().y, p.z));
-    face(Vector3(-1, 0, 0));
-    co_await wait(crouch(0.14f, 0.22));
+    co_await wait(take_start_line(p, 5.0f, 0.14f));
     co_await wait(0.18);
     stand(0.14);
     for (int lap = 0; lap < laps; ++lap) {
