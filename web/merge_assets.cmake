@@ -1,6 +1,7 @@
 # The web page's assets/ folder: the build's generated stand-ins, then the source tree's assets/ over them
 # (real art wins, as the desktop's asset search has it). Fonts are left out: the web build packs the ones
-# it uses itself. Run as: cmake -DGENERATED=dir -DSOURCE=dir -DOUT=dir -P merge_assets.cmake
+# it uses itself. So are SVGs: the page reads the PNGs the build rasterised them into.
+# Run as: cmake -DGENERATED=dir -DSOURCE=dir -DOUT=dir -P merge_assets.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 foreach(from IN ITEMS GENERATED SOURCE)
@@ -9,7 +10,7 @@ foreach(from IN ITEMS GENERATED SOURCE)
     endif()
     file(GLOB_RECURSE names RELATIVE ${${from}} ${${from}}/*)
     foreach(name IN LISTS names)
-        if(name STREQUAL "manifest.json" OR name MATCHES "^fonts/" OR name MATCHES "\\.part$")
+        if(name STREQUAL "manifest.json" OR name MATCHES "^fonts/" OR name MATCHES "\\.part$" OR name MATCHES "\\.svg$")
             continue()
         endif()
         get_filename_component(folder ${OUT}/${name} DIRECTORY)

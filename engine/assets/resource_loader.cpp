@@ -68,7 +68,7 @@ bool ResourceLoader::kind_of(const std::string& path, Kind& kind) {
         kind = Kind::MODEL;
         return true;
     }
-    if (ends_with(path, ".png")) {
+    if (ends_with(path, ".png") || ends_with(path, ".svg")) {
         kind = Kind::TEXTURE;
         return true;
     }
@@ -83,8 +83,9 @@ ResourceLoader::Result ResourceLoader::load_now(const std::string& path, Kind ki
     Result result;
     result.path = path;
     result.kind = kind;
-    // Cached under the asset path; read from whichever folder holds it.
-    const std::string file = resolve_asset(path);
+    // Cached under the asset path; read from whichever folder holds it. An SVG is read as the PNG the build
+    // rasterised it into, beside it, so that no SVG reader is needed at run time.
+    const std::string file = resolve_asset(ends_with(path, ".svg") ? path.substr(0, path.size() - 4) + ".png" : path);
     if (!file_exists(file)) {
         result.error = "missing";
     } else if (kind == Kind::MODEL) {
@@ -209,7 +210,7 @@ std::shared_ptr<Texture> ResourceLoader::load_texture(const std::string& path) {
     if (auto cached = fetch_texture(path)) return cached;
     Kind kind;
     if (!kind_of(path, kind) || kind != Kind::TEXTURE) {
-        log_warn("[assets] {} is not a PNG texture", path);
+        log_warn("[assets] {} is not a PNG or SVG texture", path);
         return nullptr;
     }
     take_over(load_now(path, kind));

@@ -1,6 +1,6 @@
-// ResourceLoader: loads models (.gltf, .glb) and textures (.png) by path, in the background or at once, and
-// keeps what it loaded in a cache for the rest of the run. Its worker threads are the only threads of the
-// program: they build plain data only (no engine Object), and the main thread takes the results over in
+// ResourceLoader: loads models (.gltf, .glb) and textures (.png; an .svg as the PNG the build rasterised
+// beside it) by path, in the background or at once, and keeps what it loaded in a cache for the rest of the
+// run. Its worker threads are the only threads of the program: they build plain data only (no engine Object), and the main thread takes the results over in
 // update(), which runs at the start of every frame of the tree it is attached to. So a background load
 // reports LOADED on a later frame than the one that asked for it, never in the middle of one.
 #pragma once

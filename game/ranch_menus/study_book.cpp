@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/assets/asset_paths.hpp"
+#include "engine/assets/resource_loader.hpp"
 #include "engine/core/color.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/texture.hpp"
@@ -18,15 +18,11 @@ using engine::Vector3;
 
 namespace {
 
-// The page image: the build rasterises each SVG page into a PNG beside it. Without one the page is plain
-// white paper.
+// The page image, read by the texture loader as the PNG the build rasterised the SVG into, and decoded once
+// a run. Without one the page is plain white paper.
 std::shared_ptr<engine::Texture> page_image(const std::string& svg) {
-    const std::string png = svg.substr(0, svg.size() - 4) + ".png";
-    if (!engine::asset_exists(png)) {
-        engine::report_missing_asset(svg);
-        return nullptr;
-    }
-    return engine::Texture::load_png(engine::resolve_asset(png), true);
+    static engine::ResourceLoader pages(0);
+    return pages.load_texture(svg);
 }
 
 std::shared_ptr<engine::StandardMaterial> printed(const std::shared_ptr<engine::StandardMaterial>& paper,

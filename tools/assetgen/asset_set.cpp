@@ -69,6 +69,7 @@ struct Recipe {
 const Recipe RECIPES[] = {
     {"monsters", add_monsters}, {"lamp_poses", add_lamp_poses}, {"town", add_town},     {"props", add_props},
     {"textures", add_textures}, {"portraits", add_portraits},   {"sounds", add_sounds},
+    {"pages", add_study_pages},
 };
 
 nlohmann::json read_manifest(const std::filesystem::path& path) {

@@ -14,6 +14,7 @@ void add_props(AssetSet& set);           // props.cpp: food truck, ranch cat, di
 void add_textures(AssetSet& set);        // textures.cpp: meadow, drink labels
 void add_portraits(AssetSet& set);       // portraits.cpp
 void add_sounds(AssetSet& set);          // sounds.cpp
+void add_study_pages(AssetSet& set);     // study_pages.cpp: the study book's two pages, as SVG
 
 // The hash of what makes a group's files (its recipes and the code they use), compiled in by the build;
 // empty for a name that is no group.

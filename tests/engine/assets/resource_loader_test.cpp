@@ -106,6 +106,39 @@ TEST_P(ResourceLoaderTest, TexturesLoadInTheBackgroundToo) {
     EXPECT_EQ(texture->image().pixel(2, 1), (Color{1, 0, 0, 1}));
 }
 
+// An SVG asset is read as the PNG the build rasterised beside it; without that PNG it fails as missing,
+// named by the SVG, however often it is asked for.
+TEST_P(ResourceLoaderTest, AnSvgLoadsAsThePngBesideIt) {
+    const AssetFolders saved = asset_folders();
+    set_asset_folders(AssetFolders{"", folder_});
+    ASSERT_TRUE(make_dirs(folder_ + "/ranch"));
+    ASSERT_TRUE(write_file(folder_ + "/ranch/page.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    // Missing assets are reported once per run, so each pass names its own.
+    const std::string bare = "assets/ranch/bare" + std::to_string(GetParam()) + ".svg";
+    ASSERT_TRUE(write_file(folder_ + "/ranch/bare" + std::to_string(GetParam()) + ".svg", "<svg/>"));
+    Image image(4, 5, ImageFormat::RGBA8);
+    image.fill(Color{0, 0, 1, 1});
+    ASSERT_TRUE(image.save_png(folder_ + "/ranch/page.png"));
+    SceneTree tree;
+    ResourceLoader loader(GetParam());
+    loader.attach(tree);
+    const std::string page = "assets/ranch/page.svg";
+    ASSERT_TRUE(loader.request(page));
+    ASSERT_GE(frames_until_done(tree, loader, page), 1);
+    std::shared_ptr<Texture> texture = loader.fetch_texture(page);
+    EXPECT_EQ(loader.load_texture(bare), nullptr);
+    EXPECT_EQ(loader.load_texture(bare), nullptr);
+    set_asset_folders(saved);
+    ASSERT_NE(texture, nullptr) << logged_;
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->image().pixel(3, 4), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(loader.status(bare), ResourceStatus::FAILED);
+    EXPECT_EQ(loader.error(bare), "missing");
+    const size_t first = logged_.find(bare);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(logged_.find(bare, first + 1), std::string::npos);
+}
+
 // With worker threads, and with none (the web build's way: loads run in update on the main thread).
 // The game names its models by asset path; the file may sit in any search folder (the stand-ins are in the
 // build's generated folder), and the hooks of that asset path must run all the same.
