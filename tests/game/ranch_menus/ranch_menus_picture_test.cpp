@@ -1,5 +1,6 @@
-// The directors drawn by the GL back end, offscreen through Mesa's software OpenGL at 640 x 360, on the
-// fixture ranch: a drill mid-burst, the study loft over the desk, and the meal on the truck's counter.
+// The directors drawn by the GL back end, offscreen through Mesa's software OpenGL at 640 x 360 (the nap at
+// 960 x 540, so that its whole panel shows), on the fixture ranch: a drill mid-burst, the study loft over the
+// desk, the meal on the truck's counter and the barn nap.
 // Saved under test_output/ranch_menus/; skipped where no GL context can be made.
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,15 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_layer.hpp"
+#include "engine/ui/gui.hpp"
+#include "addons/vostrel_ranch/glow_text.hpp"
 #include "game/kit/mb.hpp"
+#include "game/career/care.hpp"
 #include "game/ranch_menus/feeding_director.hpp"
+#include "game/ranch_menus/rest_director.hpp"
+#include "game/ranch_menus/rest_panel.hpp"
 #include "game/ranch_menus/study_book.hpp"
 #include "game/ranch_menus/study_director.hpp"
 #include "game/ranch_menus/training_director.hpp"
@@ -33,18 +41,18 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-constexpr int WIDTH = 640, HEIGHT = 360;
 constexpr double FRAME = 1.0 / 60.0;
 
 float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 class DirectorPicture : public testing::Test {
 protected:
+    explicit DirectorPicture(int width = 640, int height = 360) : width_(width), height_(height) {}
     void SetUp() override {
-        if (!fixture::open_offscreen_window(window_, WIDTH, HEIGHT)) GTEST_SKIP() << "no offscreen GL context here";
+        if (!fixture::open_offscreen_window(window_, width_, height_)) GTEST_SKIP() << "no offscreen GL context here";
         renderer_ = engine::make_gl_renderer();
         if (!renderer_) GTEST_SKIP() << "the GL renderer does not start on this context";
-        view_ = fixture::add_main_view(tree_, *renderer_, WIDTH, HEIGHT);
+        view_ = fixture::add_main_view(tree_, *renderer_, width_, height_);
         view_->clear_color = Color{0.55f, 0.72f, 0.92f, 1};
         auto world = std::make_unique<engine::WorldEnvironment>();
         world->environment->background_mode = engine::BackgroundMode::COLOR;
@@ -74,7 +82,7 @@ protected:
     engine::Vector2 screen(Vector3 world) const { return ranch_->camera()->project_to_screen(world); }
     Color at(const engine::Image& image, Vector3 world) const {
         const engine::Vector2 p = screen(world);
-        return image.pixel(std::clamp(static_cast<int>(p.x), 0, WIDTH - 1), std::clamp(static_cast<int>(p.y), 0, HEIGHT - 1));
+        return image.pixel(std::clamp(static_cast<int>(p.x), 0, width_ - 1), std::clamp(static_cast<int>(p.y), 0, height_ - 1));
     }
     // A monster of a box body.
     fake::FakeActor* add_actor(Vector3 at) {
@@ -85,6 +93,7 @@ protected:
         return actor;
     }
 
+    int width_, height_;
     engine::Window window_;
     std::unique_ptr<engine::Renderer> renderer_;
     engine::SceneTree tree_;
@@ -153,8 +162,8 @@ TEST_F(DirectorPicture, ADrillMidBurstDustBeyondTheBoulderAndAMarkAboveTheActor)
     int ink = 0;
     for (int dy = -12; dy <= 12; ++dy)
         for (int dx = -12; dx <= 12; ++dx) {
-            const int x = std::clamp(static_cast<int>(m.x) + dx, 0, WIDTH - 1);
-            const int y = std::clamp(static_cast<int>(m.y) + dy, 0, HEIGHT - 1);
+            const int x = std::clamp(static_cast<int>(m.x) + dx, 0, width_ - 1);
+            const int y = std::clamp(static_cast<int>(m.y) + dy, 0, height_ - 1);
             const Color a = shot.pixel(x, y), b = bare.pixel(x, y);
             if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.1f) ++ink;
         }
@@ -181,7 +190,8 @@ TEST_F(DirectorPicture, TheStudyLoftOverTheDesk) {
     const Vector3 desk = stage->to_global(Vector3(0.9f, T + rig.desk_height + 0.09f, -0.6f));
     const Vector3 wall = stage->to_global(Vector3(rig.radius - 0.2f, T + 2.0f, -2.0f));
     EXPECT_GT(luminance(at(shot, desk)), luminance(at(shot, wall)));
-    // The open pages: white paper without their images, lit by the lamp and the window.
+    // The open pages: white paper (between the lines of their images, where the build made them), lit by the
+    // lamp and the window.
     const Vector3 page = rig.book.get()->to_global(Vector3(0.35f, 0.15f, 0.0f));
     const Color paper = at(shot, page);
     EXPECT_GT(luminance(paper), 0.55f);
@@ -218,6 +228,100 @@ TEST_F(DirectorPicture, TheMealOnTheCounterAtTheBell) {
     const Color bread = at(shot, dish->to_global(Vector3(0, 0.4f, 0)));
     EXPECT_GT(bread.r, bread.b + 0.1f);
     EXPECT_TRUE(scene.is_running());
+}
+
+// With the interface drawn over the 3D view.
+class NapPicture : public DirectorPicture {
+protected:
+    NapPicture() : DirectorPicture(960, 540) {}
+    void SetUp() override {
+        DirectorPicture::SetUp();
+        if (IsSkipped()) return;
+        gui_ = std::make_unique<engine::Gui>(tree_, engine::Vector2(static_cast<float>(width_), static_cast<float>(height_)));
+        view_->canvas = &gui_->draw_list();
+    }
+    void TearDown() override {
+        if (view_ != nullptr) tree_.root()->remove_child(view_);
+        view_ = nullptr;
+        gui_.reset();
+        DirectorPicture::TearDown();
+    }
+
+    std::unique_ptr<engine::Gui> gui_;
+};
+
+// A resumed nap of 6:40: the panel at the top right, its time word and three choices drawn over the shade of
+// its dark corner, and the sleep letters rising over the barn, seen from the yard.
+TEST_F(NapPicture, ThePanelOverItsDarkCornerAndTheLettersAboveTheBarn) {
+    MB::add(ranch_->barn_root(), "BarnBody", MB::box(Vector3(12, 9, 13)), MB::mat(Color{0.55f, 0.16f, 0.12f, 1}),
+            Vector3(1.4f, 4.5f, RanchWorld::BARN_FRONT_Z - 6.5f));
+    add_actor(Vector3(6, 0, 6));
+    RestNap nap;
+    nap.seconds = [] { return int64_t{400}; };
+    nap.preview = [] { return nap_preview(400, 40.0, 30.0, 1); };
+    nap.monster_name = "Pip";
+    RestDirector* director = ranch_->add_child(std::make_unique<RestDirector>(nap));
+    auto answer = std::make_shared<std::string>();
+    engine::Task task = director->run_live(*ranch_, true, answer);
+    step(60 * 4);
+    ASSERT_EQ(director->phase, "sleeping");
+    ASSERT_FALSE(director->letters.empty());
+    // The tour drives the ranch's camera; the picture takes its own, facing the barn.
+    auto* yard = ranch_->add_child(std::make_unique<engine::Camera3D>());
+    yard->fov = 50.0f;
+    yard->look_at_from_position(Vector3(1.4f, 7.0f, 22.0f), Vector3(1.4f, 9.5f, RanchWorld::BARN_FRONT_Z));
+    yard->make_current();
+    const engine::Image shown = draw("rest_nap_panel.png");
+
+    auto bright_pixels = [&](const engine::Image& image, engine::Rect2 r) {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(r.position.y)); y < std::min(height_, static_cast<int>(r.position.y + r.size.y)); ++y)
+            for (int x = std::max(0, static_cast<int>(r.position.x)); x < std::min(width_, static_cast<int>(r.position.x + r.size.x)); ++x)
+                n += luminance(image.pixel(x, y)) > 0.75f ? 1 : 0;
+        return n;
+    };
+    const engine::Rect2 panel = director->panel.get()->global_rect();
+    EXPECT_GT(panel.position.x, width_ / 2.0f);  // the right half, near the top
+    EXPECT_LT(panel.position.y, 60.0f);
+    EXPECT_EQ(director->time_word.get()->text, "6:40");
+    for (engine::Control* word : std::initializer_list<engine::Control*>{
+             director->time_word.get(), director->wake_word.get(), director->exchange_button.get(),
+             director->town_button.get()}) {
+        ASSERT_NE(word, nullptr);
+        const engine::Rect2 r = word->global_rect();
+        EXPECT_LE(r.position.y + r.size.y, static_cast<float>(height_));
+        EXPECT_GT(bright_pixels(shown, r), 20) << word->name();
+    }
+
+    // Without the panel and the letters: the corner is lighter, and where each letter stood differs.
+    std::vector<Vector3> at;
+    for (const RestDirector::Letter& l : director->letters)
+        if (engine::Label3D* label = l.label.get(); label != nullptr && label->modulate.a > 0.3f) at.push_back(label->global_position());
+    ASSERT_FALSE(at.empty());
+    director->layer.get()->set_visible(false);
+    for (const RestDirector::Letter& l : director->letters)
+        if (engine::Label3D* label = l.label.get()) label->hide();
+    const engine::Image bare = fixture::draw_picture(tree_, *view_, "ranch_menus", "rest_nap_bare.png");
+    const int cx = static_cast<int>(panel.position.x + panel.size.x) - 6, cy = static_cast<int>(panel.position.y) + 6;
+    EXPECT_LT(luminance(shown.pixel(cx, cy)), luminance(bare.pixel(cx, cy)) - 0.05f);
+    int changed = 0;
+    for (const Vector3& p : at) {
+        const engine::Vector2 s = screen(p);
+        ASSERT_TRUE(s.x >= 0 && s.y >= 0 && s.x < width_ && s.y < height_);
+        EXPECT_GT(p.y, 9.0f);  // above the roof
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const int x = std::clamp(static_cast<int>(s.x) + dx, 0, width_ - 1);
+                const int y = std::clamp(static_cast<int>(s.y) + dy, 0, height_ - 1);
+                const Color a = shown.pixel(x, y), b = bare.pixel(x, y);
+                changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.1f ? 1 : 0;
+            }
+    }
+    EXPECT_GT(changed, 10);
+    director->leave_napping("town");
+    step(2);
+    EXPECT_FALSE(task.is_running());
+    EXPECT_EQ(*answer, "town");
 }
 
 }  // namespace
