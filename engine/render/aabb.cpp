@@ -40,6 +40,27 @@ bool AABB::encloses(const AABB& o) const {
            e.x >= oe.x && e.y >= oe.y && e.z >= oe.z;
 }
 
+bool AABB::intersects_segment(Vector3 from, Vector3 to) const {
+    if (has_point(from) || has_point(to)) return true;
+    // Slabs: clip the segment's parameter range [0, 1] against each axis's pair of planes.
+    const Vector3 lo = position, hi = end();
+    const Vector3 dir = to - from;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (dir[axis] == 0.0f) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        float near_t = (lo[axis] - from[axis]) / dir[axis];
+        float far_t = (hi[axis] - from[axis]) / dir[axis];
+        if (near_t > far_t) std::swap(near_t, far_t);
+        t0 = std::max(t0, near_t);
+        t1 = std::min(t1, far_t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 AABB AABB::transformed(const Transform3D& t) const {
     // Arvo: the extent along each world axis is the sum of the absolute basis terms times the half sizes.
     const Vector3 half = size * 0.5f;

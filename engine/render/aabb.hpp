@@ -22,6 +22,8 @@ struct AABB {
     bool has_point(Vector3 point) const;
     bool intersects(const AABB& other) const;
     bool encloses(const AABB& other) const;
+    // Whether the segment from `from` to `to` touches the box: either end inside, or the segment crossing it.
+    bool intersects_segment(Vector3 from, Vector3 to) const;
     // The box around this box after transform: exact for the eight corners, never smaller.
     AABB transformed(const Transform3D& transform) const;
 

@@ -34,5 +34,31 @@ TEST(AABB, MergeAndAccumulateStartFromTheFirstBox) {
     EXPECT_TRUE(all.box().encloses(AABB(Vector3(0, 6, 5.2f), Vector3(1, 1, 0.1f))));
 }
 
+TEST(AABB, SegmentAgainstBox) {
+    const AABB box(Vector3(0, 0, 0), Vector3(2, 1, 4));
+    struct Case {
+        const char* what;
+        Vector3 from, to;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"both ends inside", {0.5f, 0.5f, 1}, {1.5f, 0.5f, 3}, true},
+        {"one end inside", {1, 0.5f, 2}, {9, 9, 9}, true},
+        {"crossing through", {-3, 0.5f, 2}, {5, 0.5f, 2}, true},
+        {"crossing diagonally", {-1, -1, -1}, {3, 2, 5}, true},
+        {"ending short of the box", {-3, 0.5f, 2}, {-0.1f, 0.5f, 2}, false},
+        {"starting past the box", {2.1f, 0.5f, 2}, {5, 0.5f, 2}, false},
+        {"passing above", {-3, 1.2f, 2}, {5, 1.2f, 2}, false},
+        {"parallel outside one slab", {3, 0.5f, -1}, {3, 0.5f, 6}, false},
+        {"missing a corner", {1.5f, 0.5f, -1}, {3.5f, 0.5f, 1}, false},
+        {"grazing a face", {-1, 1, 2}, {3, 1, 2}, true},
+        {"a point outside", {5, 5, 5}, {5, 5, 5}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(box.intersects_segment(c.from, c.to), c.touches) << c.what;
+        EXPECT_EQ(box.intersects_segment(c.to, c.from), c.touches) << c.what << " (reversed)";
+    }
+}
+
 }  // namespace
 }  // namespace engine
