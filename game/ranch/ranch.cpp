@@ -30,9 +30,11 @@
 #include "game/kit/scene_audit.hpp"
 #include "game/kit/transition.hpp"
 #include "game/ranch/barn_dressing.hpp"
+#include "game/ranch/food_props.hpp"
 #include "game/ranch/house.hpp"
 #include "game/ranch/ranch_capture.hpp"
 #include "game/ranch/ranch_frame.hpp"
+#include "game/ranch/ranch_monster.hpp"
 #include "game/ranch/season.hpp"
 #include "game/ranch/windmill.hpp"
 
@@ -143,8 +145,9 @@ void Ranch::ready() {
     }
     if (env != nullptr) DevEnv::apply(env);
     if (engine::Camera3D* cam = camera()) cam->far = CAMERA_FAR;
-    // 5. The big sky (the camera's zoom and yaw belong to the home camera).
+    // 5. The big sky and the start-up zoom and orbit.
     install_big_sky();
+    cam_.read_start_overrides();
     // 6. Light bases and the shared materials.
     if (sun_light != nullptr) {
         sun_col_ = sun_light->light_color;
@@ -180,7 +183,13 @@ void Ranch::ready() {
     }
     lap("paths+fence");
     started_ = true;
-    // 11. The home camera and the monster's arrival linger come with the camera and the actor.
+    // 11. The home view at once, unless a developer camera is asked for; the monster lingers on arrival.
+    if (!engine::env().get("VOSTREL_CAM")) {
+        cam_.drive_home(0.0, true);
+        if (auto* monster = dynamic_cast<RanchMonster*>(find_child("Monster", engine::NameMatch::EXACT, false))) {
+            monster->linger(2.4);
+        }
+    }
     // 12. The season, which composes the first light.
     apply_season();
     lap("season+cam");
@@ -244,7 +253,15 @@ void Ranch::process(double delta) {
         }
     }
     RanchWindmill::turn(rotor_, delta);
-    // The camera drive comes with the home camera.
+    cam_.drive(delta);
+}
+
+void Ranch::unhandled_input(engine::InputEvent& event) {
+    if (cam_.input(event)) event.set_handled();
+}
+
+engine::Node3D* Ranch::build_food_prop(const std::string& food, engine::Node3D& parent) {
+    return FoodProps::build(food, &parent, FoodProps::Context{services_.loader, options_.shader_dir, options_.web});
 }
 
 void Ranch::raw_input(engine::InputEvent& event) {
@@ -296,6 +313,8 @@ void Ranch::rebuild_buildings() {
     const int64_t house_level = services_.state != nullptr ? services_.state->house_level : 1;
     RanchHouse::build(house_root_, services_.loader, static_cast<int>(std::clamp<int64_t>(house_level, 1, 3)), mats_,
                       options_.web, lamppost_base_);
+    // The house root survives a rebuild, so its cached box would keep the old cabin's size.
+    cam_.clear_occluders();
 
 }
 

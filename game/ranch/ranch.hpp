@@ -31,6 +31,7 @@
 #include "game/ranch/barn.hpp"
 #include "game/ranch/barn_routes.hpp"
 #include "game/ranch/meadow.hpp"
+#include "game/ranch/ranch_camera.hpp"
 #include "game/ranch/ranch_materials.hpp"
 #include "game/ranch/time_of_day.hpp"
 
@@ -74,11 +75,15 @@ struct RanchOptions {
 
 // The scene's parts made by other subsystems; the ranch runs without them.
 struct RanchParts {
+    // The "Monster" actor; register_ranch_scene fills in the ranch's own actor when none is given.
     std::function<std::unique_ptr<engine::Node3D>()> monster;
     std::function<std::unique_ptr<engine::Node>()> ui;
 };
 
-class Ranch : public engine::Node3D, public engine::RawInputHandler, public BarnWallSource {
+class Ranch : public engine::Node3D,
+              public engine::RawInputHandler,
+              public engine::UnhandledInputHandler,
+              public BarnWallSource {
 public:
     // ---- construction and the shared fields ----
     Ranch(RanchServices services, RanchOptions options);
@@ -113,6 +118,24 @@ public:
     void ready() override;
     void process(double delta) override;
     void raw_input(engine::InputEvent& event) override;
+    // The zoom and orbit of the home follow, from what the menus left.
+    void unhandled_input(engine::InputEvent& event) override;
+
+    // ---- camera and views ----
+    RanchCamera& cam() { return cam_; }
+    const RanchCamera& cam() const { return cam_; }
+    void set_camera_mode(const std::string& mode) { cam_.set_mode(mode); }
+    const std::string& cam_mode() const { return cam_.mode; }
+    // Makes the next set_camera_mode count as a change, whatever the mode was.
+    void clear_cam_mode() { cam_.mode.clear(); }
+    void release_camera() { cam_.release(); }
+    void training_view(bool active) { cam_.training_view(active); }
+    void feeding_view(bool active) { cam_.feeding_view(active); }
+    void drive_home_camera(double dt, bool snap = false) { cam_.drive_home(dt, snap); }
+    // The dish of `food` under `parent`: "FoodProp" holding "Pivot", its largest side 1.7.
+    engine::Node3D* build_food_prop(const std::string& food, engine::Node3D& parent);
+    // The ranch keeps no dish of its own: nothing to hide.
+    void hide_food_prop() {}
 
     // ---- buildings ----
     void rebuild_buildings();
@@ -189,6 +212,7 @@ private:
     engine::Vector3 lamppost_base_{32.0f, 0.0f, 10.5f};
 
     bool scene_busy_ = false;
+    RanchCamera cam_{*this};
     std::string tod_ = "day";
     std::string tod_pinned_;
     std::optional<TodRow> tod_cur_;

@@ -9,6 +9,7 @@
 #include "game/ranch/barn.hpp"
 #include "game/ranch/house.hpp"
 #include "game/ranch/meadow.hpp"
+#include "game/ranch/ranch_monster.hpp"
 #include "game/ranch/windmill.hpp"
 
 namespace vostrel {
@@ -59,6 +60,12 @@ std::vector<std::string> ranch_preload() {
 }
 
 void register_ranch_scene(SceneRegistry& registry, const RanchServices& services, RanchParts parts) {
+    if (!parts.monster) {
+        parts.monster = [services]() -> std::unique_ptr<engine::Node3D> {
+            return std::make_unique<RanchMonster>(
+                RanchMonsterServices{services.state, services.loader, services.transition});
+        };
+    }
     registry.add(
         SCENE_RANCH,
         [services, parts] { return std::unique_ptr<engine::Node>(make_ranch_scene(services, RanchOptions::current(), parts).release()); },

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ public:
     // Builds and opens the ranch; false when the application could not start.
     bool open(RanchOptions options = {}, RanchParts parts = {}) {
         if (!app_.start(display_)) return false;
+        if (on_start) on_start(app_);
         transition = app_.tree().root()->add_child(std::make_unique<Transition>());
         transition->start(app_.loader(), &state);
         RanchServices services{&state, transition, &app_.loader()};
@@ -119,6 +121,8 @@ public:
     void run_seconds(double seconds) { step(static_cast<int>(seconds * 60.0 + 0.5)); }
 
     engine::Application& app() { return app_; }
+    // Run once the application has started, before the scene is opened (loader hooks, for instance).
+    std::function<void(engine::Application&)> on_start;
     engine::SceneTree& tree() { return app_.tree(); }
 
     engine::FakeClock clock{2026, 4, 15, 12, 0, 0};
