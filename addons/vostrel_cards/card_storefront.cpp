@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/scene3d/label3d.hpp"
+#include "engine/ui/label_rasterizer.hpp"
 #include "game/kit/mb.hpp"
 
 namespace vostrel {
@@ -38,6 +39,7 @@ CardStorefront::CardStorefront() : Node3D("CardShop") {
             Vector3(0, 3.35f, 0.75f), Vector3(-14, 0, 0));
     MB::add(this, "SignBoard", MB::box(Vector3(5.2f, 0.9f, 0.14f)), dark, Vector3(0, 4.3f, 0.12f));
     auto sign = std::make_unique<engine::Label3D>("Sign");
+    sign->rasterizer = std::make_shared<engine::FontLabelRasterizer>();
     sign->text = SIGN_TEXT;
     sign->font_size = 64;
     sign->pixel_size = 0.009f;

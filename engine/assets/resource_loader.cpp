@@ -176,6 +176,11 @@ ResourceStatus ResourceLoader::status(const std::string& path) const {
     return found != entries_.end() ? found->second.status : ResourceStatus::INVALID;
 }
 
+void ResourceLoader::release(const std::string& path) {
+    auto found = entries_.find(path);
+    if (found != entries_.end() && found->second.status != ResourceStatus::IN_PROGRESS) entries_.erase(found);
+}
+
 std::string ResourceLoader::error(const std::string& path) const {
     auto found = entries_.find(path);
     return found != entries_.end() ? found->second.error : std::string();

@@ -53,6 +53,12 @@ public:
     // Why a load failed; empty otherwise.
     std::string error(const std::string& path) const;
 
+    // Whether a finished load of the path is held in the cache.
+    bool is_cached(const std::string& path) const { return status(path) == ResourceStatus::LOADED; }
+    // Drops a finished load from the cache (a loading or unknown path is left alone); copies already handed
+    // out stay valid, and the next load reads the file again.
+    void release(const std::string& path);
+
     // What a finished load gave; nullptr when it is not LOADED (or of another kind).
     std::shared_ptr<const Model> fetch_model(const std::string& path) const;
     std::shared_ptr<Texture> fetch_texture(const std::string& path) const;

@@ -12,6 +12,7 @@
 #include "engine/render/multimesh.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene3d/label3d.hpp"
+#include "engine/ui/label_rasterizer.hpp"
 #include "engine/scene3d/mesh_instance.hpp"
 #include "game/kit/mb.hpp"
 
@@ -172,6 +173,7 @@ engine::Node3D* CanModels::build(const std::string& id, engine::Node* parent, in
         add_mesh(ware, "Carton", carton_mesh());
         for (float z : {-1.427f, 1.427f}) {
             auto label = std::make_unique<engine::Label3D>("CartonLabel");
+            label->rasterizer = std::make_shared<engine::FontLabelRasterizer>();
             label->text = "QUIMBLE'S   /   24 CANS";
             label->font_size = 50;
             label->pixel_size = 0.006f;

@@ -8,6 +8,7 @@
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/label3d.hpp"
+#include "engine/ui/label_rasterizer.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
 #include "game/kit/meshy_rig.hpp"
 #include "game/kit/transition.hpp"
@@ -39,6 +40,7 @@ engine::Camera3D* TownSocial::camera() const {
 void TownSocial::ready() {
     if (engine::Camera3D* cam = camera()) home_ = cam->transform();
     auto board = std::make_unique<engine::Label3D>("MenuBoard");
+    board->rasterizer = std::make_shared<engine::FontLabelRasterizer>();
     board->text = MENU_BOARD_TEXT;
     board->font_size = 48;
     board->pixel_size = 0.0055f;
@@ -227,6 +229,7 @@ void TownSocial::react(bool laugh) {
     if (TownActor* a = actor_.get(); laugh && a != nullptr) a->celebrate();
     if (engine::Label3D* old = reaction_.get()) old->queue_free();
     auto label = std::make_unique<engine::Label3D>("Reaction");
+    label->rasterizer = std::make_shared<engine::FontLabelRasterizer>();
     label->text = laugh ? "HA! HA HA!" : "...";
     label->font_size = 60;
     label->pixel_size = 0.012f;

@@ -1,10 +1,11 @@
 // The overlay's frame, the entry, the main list, the hover card and the information plate.
 //
 // Index: ---- frame ---- ---- main list and entry ---- ---- greetings ---- ---- nap pill ----
-//        ---- cards and plates ---- ---- capture ----
+//        ---- cards and plates ---- ---- BarHost ----
 #include "game/town/town_ui.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <fmt/format.h>
@@ -30,6 +31,7 @@
 #include "addons/vostrel_ranch/classic_menu.hpp"
 #include "game/career/game_state.hpp"
 #include "game/kit/dialogue_box.hpp"
+#include "game/kit/screen_shot.hpp"
 #include "game/kit/transition.hpp"
 #include "game/kit/ui_style.hpp"
 #include "game/town/town.hpp"
@@ -52,7 +54,7 @@ std::optional<double> decimal(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(text->c_str(), &end);
-    if (end == text->c_str() || *end != '\0') return std::nullopt;
+    if (end == text->c_str() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -84,7 +86,8 @@ void TownUi::ready() {
     const std::string shot = engine::env().get("VOSTREL_SHOT").value_or("");
     if (!shot.empty()) {
         const double secs = decimal(engine::env().get("VOSTREL_SHOT_TIME")).value_or(1.5);
-        capture(shot, std::max(0.0, secs) + (opens ? ENTRY_DELAY : 0.0));
+        // The delay counts from the opening of the entry place.
+        add_child(std::make_unique<ScreenShot>(shot, std::max(0.0, secs) + (opens ? ENTRY_DELAY : 0.0), "[town]"));
     }
 }
 
@@ -523,22 +526,6 @@ void TownUi::open_plate(const std::string& title, Color tint, const std::string&
     d->custom_minimum_size = Vector2(300, 0);
     col->add_child(std::move(d));
     col->add_child(label(foot, 16, Color{0.75f, 0.9f, 0.7f, 1}));
-}
-
-// ---- capture ----
-
-engine::Task TownUi::capture(std::string path, double secs) {
-    co_await engine::wait(secs);
-    engine::Viewport* view = engine::Viewport::main_of(tree());
-    if (view != nullptr) co_await engine::until(view->frame_drawn);
-    engine::Image image;
-    view = engine::Viewport::main_of(tree());
-    if (view == nullptr || !view->capture(image) || !image.save_png(path)) {
-        engine::log_warn("[town] could not write the capture {}", path);
-        tree()->quit(1);
-        co_return;
-    }
-    tree()->quit(0);
 }
 
 // ---- BarHost ----

@@ -179,7 +179,6 @@ private:
     // Says the lines as the speaker, then runs `next` unless the overlay is gone.
     engine::Task say_then(std::vector<std::string> lines, std::string who, std::function<void()> next);
     engine::Task after(double secs, std::function<void()> fn);
-    engine::Task capture(std::string path, double secs);
     engine::Task greet(std::string which);
     engine::Task upgrade_lines(std::vector<std::string> lines);
     engine::Task stage_set();

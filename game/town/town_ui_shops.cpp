@@ -15,7 +15,9 @@
 #include "game/career/game_state.hpp"
 #include "game/career/shops.hpp"
 #include "game/kit/dialogue_box.hpp"
+#include "game/kit/transition.hpp"
 #include "game/kit/ui_style.hpp"
+#include "addons/vostrel_cards/card_shop_menu.hpp"
 #include "game/town/town.hpp"
 #include "game/town/town_ui.hpp"
 
@@ -263,9 +265,12 @@ void TownUi::enter_card_shop() {
         root->hide_prop();
         root->shop_view("cards", true);
     }
-    // The card shop's menu is not built yet: the way back is the column's.
-    if (engine::VBoxContainer* column = menu_box()) column->show();
-    column_button("Back to square", [this] { leave_shop(); });
+    const Transition* shell = Transition::of(tree());
+    auto made = std::make_unique<CardShopMenu>(state(), shell != nullptr ? shell->loader() : nullptr);
+    // Deferred: the shop emits `closed` from its own button, and leaving frees it.
+    made->closed.connect(this, [this] { call_deferred([this] { leave_shop(); }); });
+    made->purchased.connect(this, [this] { refresh(); });
+    card_shop_ = engine::Weak<engine::Control>(add_child(std::move(made)));
 }
 
 void TownUi::enter_market() {

@@ -139,6 +139,27 @@ TEST_P(ResourceLoaderTest, AnSvgLoadsAsThePngBesideIt) {
     EXPECT_EQ(logged_.find(bare, first + 1), std::string::npos);
 }
 
+TEST_P(ResourceLoaderTest, AReleasedTextureLeavesTheCacheAndItsCopiesStayValid) {
+    const std::string path = folder_ + "/art.png";
+    Image image(2, 2, ImageFormat::RGBA8);
+    image.fill(Color{0, 1, 0, 1});
+    ASSERT_TRUE(image.save_png(path));
+    ResourceLoader loader(GetParam());
+    EXPECT_FALSE(loader.is_cached(path));
+    std::shared_ptr<Texture> held = loader.load_texture(path);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(loader.is_cached(path));
+    loader.release(path);
+    EXPECT_FALSE(loader.is_cached(path));
+    EXPECT_EQ(loader.fetch_texture(path), nullptr);
+    EXPECT_EQ(held->image().pixel(1, 1), (Color{0, 1, 0, 1}));
+    // Loaded again from the file, as a new copy.
+    std::shared_ptr<Texture> again = loader.load_texture(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, held);
+    loader.release(folder_ + "/never.png");
+}
+
 // With worker threads, and with none (the web build's way: loads run in update on the main thread).
 // The game names its models by asset path; the file may sit in any search folder (the stand-ins are in the
 // build's generated folder), and the hooks of that asset path must run all the same.

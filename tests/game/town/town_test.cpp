@@ -6,6 +6,8 @@
 
 #include "addons/vostrel_bar/bar_menu.hpp"
 #include "addons/vostrel_bar/stool_chug.hpp"
+#include "addons/vostrel_cards/card_preview.hpp"
+#include "addons/vostrel_cards/card_shop_menu.hpp"
 #include "engine/render/aabb.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/label3d.hpp"
@@ -369,6 +371,52 @@ TEST_F(TownTest, AFreedSceneEndsItsGreetingAndTimers) {
     step(2);
     seconds(5.0);
     SUCCEED();
+}
+
+}  // namespace
+}  // namespace town_test
+
+namespace town_test {
+namespace {
+
+TEST_F(TownTest, TheCardShopBooksOneCardPerPressAndClosesBackToTheSquare) {
+    state_->money = 500;
+    state_->card_stock = engine::Dictionary{{"door", 2}, {"ghost_armor", 1}};
+    state_->town_enter = "cards";
+    open();
+    seconds(0.7);
+    auto* shop = dynamic_cast<vostrel::CardShopMenu*>(ui().card_shop());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->selected(), "door_pop_comic");
+    EXPECT_EQ(shop->rows().size(), 25u);
+    shop->select("ghost_armor");
+    const int saves = state_->saves;
+    shop->buy_button()->press();
+    EXPECT_EQ(state_->card_count("ghost_armor"), 2);
+    EXPECT_EQ(state_->money, 425);
+    EXPECT_EQ(state_->saves, saves + 1);
+    EXPECT_EQ(ui().money_value()->text(), "425 G");
+    shop->binder_button()->press();
+    EXPECT_TRUE(shop->is_binder());
+    EXPECT_EQ(shop->progress()->text(), "2 / 25 collected");
+    shop->select("cairn");
+    EXPECT_TRUE(shop->preview()->concealed());
+    shop->buy_button()->press();
+    EXPECT_FALSE(shop->is_binder());
+    EXPECT_EQ(shop->selected(), "cairn");
+    EXPECT_EQ(state_->card_count("cairn"), 0);
+    state_->money = 74;
+    shop->buy_button()->press();
+    EXPECT_EQ(shop->message()->text(), "You need 75 G for this card.");
+    EXPECT_EQ(state_->money, 74);
+    shop->closed.emit();
+    step(2);
+    EXPECT_EQ(ui().card_shop(), nullptr);
+    EXPECT_NE(ui().town_menu(), nullptr);
+    ui().enter_card_shop();
+    ui().leave_shop();
+    seconds(1.2);
+    EXPECT_TRUE(engine::is_equal_approx(town().camera()->transform(), town().cam_home()));
 }
 
 }  // namespace
