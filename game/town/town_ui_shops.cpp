@@ -18,6 +18,7 @@
 #include "game/kit/transition.hpp"
 #include "game/kit/ui_style.hpp"
 #include "addons/vostrel_cards/card_shop_menu.hpp"
+#include "addons/vostrel_market/market_menu.hpp"
 #include "game/town/town.hpp"
 #include "game/town/town_ui.hpp"
 
@@ -276,8 +277,12 @@ void TownUi::enter_card_shop() {
 void TownUi::enter_market() {
     clear_menu();
     close_plate();
+    if (engine::VBoxContainer* column = menu_box()) column->hide();
     if (Town* root = town()) root->hide_prop();
-    column_button("Back to square", [this] { leave_shop(); });
+    auto made = std::make_unique<MarketMenu>(state());
+    made->closed.connect(this, [this] { call_deferred([this] { leave_shop(); }); });
+    made->purchased.connect(this, [this] { refresh(); });
+    card_shop_ = engine::Weak<engine::Control>(add_child(std::move(made)));
 }
 
 }  // namespace vostrel

@@ -8,6 +8,7 @@
 #include "addons/vostrel_bar/stool_chug.hpp"
 #include "addons/vostrel_cards/card_preview.hpp"
 #include "addons/vostrel_cards/card_shop_menu.hpp"
+#include "addons/vostrel_market/market_menu.hpp"
 #include "engine/render/aabb.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/label3d.hpp"
@@ -417,6 +418,63 @@ TEST_F(TownTest, TheCardShopBooksOneCardPerPressAndClosesBackToTheSquare) {
     ui().leave_shop();
     seconds(1.2);
     EXPECT_TRUE(engine::is_equal_approx(town().camera()->transform(), town().cam_home()));
+}
+
+}  // namespace
+}  // namespace town_test
+
+namespace town_test {
+namespace {
+
+TEST_F(TownTest, TheExchangeBooksTheCareersAnswersAndAGhostSparSavesNothing) {
+    state_->money = 700;
+    state_->town_enter = "market";
+    open();
+    seconds(0.7);
+    auto* market = dynamic_cast<vostrel::MarketMenu*>(ui().card_shop());
+    ASSERT_NE(market, nullptr);
+    int bought = 0;
+    market->purchased.connect(nullptr, [&] { ++bought; });
+    int saves = state_->saves;
+    ASSERT_NE(market->find_button("The Haunt  600G"), nullptr);
+    market->find_button("The Haunt  600G")->press();
+    step(2);
+    EXPECT_NE(market->message()->text().find("is waiting in your Back Pasture"), std::string::npos);
+    EXPECT_EQ(state_->saves, saves + 1);
+    EXPECT_EQ(bought, 1);
+    EXPECT_EQ(ui().money_value()->text(), "100 G");
+    saves = state_->saves;
+    market->find_button("Sproingo  650G")->press();
+    step(2);
+    EXPECT_EQ(market->message()->text(), "You need 550 more G.");
+    EXPECT_EQ(state_->saves, saves);
+    market->show_page(vostrel::MarketMenu::Page::SELL);
+    engine::Button* sell = nullptr;
+    market->rows()->walk([&](engine::Node& n) {
+        auto* b = dynamic_cast<engine::Button*>(&n);
+        if (sell == nullptr && b != nullptr && b->is_visible() && !b->is_queued_for_deletion() &&
+            b->text().rfind("Sell ", 0) == 0)
+            sell = b;
+    });
+    ASSERT_NE(sell, nullptr);
+    const int64_t money = state_->money;
+    sell->press();
+    step(2);
+    EXPECT_FALSE(market->message()->text().empty());
+    EXPECT_EQ(state_->money, money);
+    EXPECT_EQ(state_->saves, saves);
+    const std::vector<engine::Dictionary> listings = market->listings();
+    ASSERT_FALSE(listings.empty());
+    market->ghost_spar(listings.front());
+    EXPECT_TRUE(state_->pending_battle.get("ghost_spar", false).to_bool());
+    EXPECT_EQ(state_->pending_battle.get("ghost_record", engine::Dictionary{}),
+              listings.front().get("record", engine::Dictionary{}));
+    EXPECT_EQ(state_->pending_battle.get("kind", "").to_string(), "exhibition");
+    EXPECT_TRUE(state_->from_ranch);
+    EXPECT_TRUE(state_->ghost_return_exchange);
+    seconds(1.0);
+    EXPECT_EQ(asked_, std::vector<std::string>{vostrel::SCENE_BATTLE});
+    EXPECT_EQ(state_->saves, saves);
 }
 
 }  // namespace
