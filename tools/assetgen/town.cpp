@@ -121,19 +121,17 @@ void add_town(AssetSet& set) {
               rgb(0.7f, 0.68f, 0.62f));
 
     // The bar: a roofed counter open to the square. Counter top 2.306 high along z 2.4; stools with seats
-    // 1.2 high at z 3.8; the menu board on the back wall at z 0.29, its top about 4.0 high.
+    // 1.2 high at z 3.8; the dark menu board on the back wall behind z 0.29, where the town writes the menu
+    // around 3.97 high. The roof stands high enough that the bar's view sees the whole board under it.
     const int bar = m.mesh("Bar");
-    m.add(bar, wood, box(Vector3(8, 4.6f, 0.3f)), at(Vector3(19.5f, 2.3f, 0.0f)), rgb(0.5f, 0.3f, 0.2f));
+    m.add(bar, wood, box(Vector3(8, 5.4f, 0.3f)), at(Vector3(19.5f, 2.7f, 0.0f)), rgb(0.5f, 0.3f, 0.2f));
     for (float x : {15.6f, 23.4f})
-        m.add(bar, wood, box(Vector3(0.3f, 4.6f, 5.0f)), at(Vector3(x, 2.3f, 2.4f)), rgb(0.5f, 0.3f, 0.2f));
-    m.add(bar, wood, box(Vector3(8.6f, 0.25f, 5.6f)), at(Vector3(19.5f, 4.72f, 2.5f)), rgb(0.3f, 0.18f, 0.12f));
+        m.add(bar, wood, box(Vector3(0.3f, 5.4f, 5.0f)), at(Vector3(x, 2.7f, 2.4f)), rgb(0.5f, 0.3f, 0.2f));
+    m.add(bar, wood, box(Vector3(8.6f, 0.25f, 5.6f)), at(Vector3(19.5f, 5.52f, 2.5f)), rgb(0.3f, 0.18f, 0.12f));
     m.add(bar, wood, box(Vector3(6.4f, 2.2f, 0.7f)), at(Vector3(19.5f, 1.1f, 2.4f)), rgb(0.42f, 0.25f, 0.15f));
     m.add(bar, wood, box(Vector3(6.8f, 0.106f, 1.0f)), at(Vector3(19.5f, 2.253f, 2.4f)), rgb(0.6f, 0.4f, 0.25f));
-    m.add(bar, wood, box(Vector3(2.6f, 1.5f, 0.08f)), at(Vector3(19.5f, 3.25f, 0.29f)), rgb(0.1f, 0.12f, 0.1f));
-    m.add(bar, wood, box(Vector3(2.8f, 0.1f, 0.1f)), at(Vector3(19.5f, 4.0f, 0.31f)), rgb(0.6f, 0.4f, 0.25f));
-    for (int k = 0; k < 4; ++k)  // the chalked lines of the menu
-        m.add(bar, wood, box(Vector3(1.6f - 0.25f * static_cast<float>(k % 2), 0.08f, 0.02f)),
-              at(Vector3(19.3f, 3.7f - 0.3f * static_cast<float>(k), 0.34f)), rgb(0.9f, 0.9f, 0.82f));
+    m.add(bar, wood, box(Vector3(6.2f, 1.2f, 0.08f)), at(Vector3(19.5f, 3.85f, 0.2f)), rgb(0.1f, 0.12f, 0.1f));
+    m.add(bar, wood, box(Vector3(6.4f, 0.1f, 0.1f)), at(Vector3(19.5f, 4.5f, 0.22f)), rgb(0.6f, 0.4f, 0.25f));
     for (int k = 0; k < 4; ++k) {
         const float x = 17.25f + 1.5f * static_cast<float>(k);
         m.add(bar, wood, tube(0.35f, 0.35f, 0.1f, 10), at(Vector3(x, 1.15f, 3.8f)), rgb(0.75f, 0.2f, 0.2f));
