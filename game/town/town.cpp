@@ -170,22 +170,25 @@ void Town::shop_view(const std::string& which, bool active) {
     move_camera(active ? place_view(which) : cam_home_, VIEW_SECS);
 }
 
-engine::TweenHandle Town::move_camera(const engine::Transform3D& goal, double secs) {
-    camera_tween_.kill();
-    engine::Camera3D* cam = camera();
-    if (cam == nullptr) return camera_tween_;
+engine::TweenHandle glide_camera(engine::Node& owner, engine::TweenHandle& slot, engine::Camera3D* cam,
+                                 const engine::Transform3D& goal, double secs) {
+    slot.kill();
+    if (cam == nullptr) return slot;
     const engine::Transform3D start = cam->transform();
     engine::Weak<engine::Camera3D> weak_cam(cam);
-    camera_tween_ = create_tween().bind(cam);
-    camera_tween_
-        ->method(
+    slot = owner.create_tween().bind(cam);
+    slot->method(
             [weak_cam, start, goal](double t) {
                 if (engine::Camera3D* c = weak_cam.get())
                     c->set_transform(start.interpolate_with(goal, static_cast<float>(t)));
             },
             0.0, 1.0, secs)
         .ease(engine::Trans::SINE, engine::Ease::IN_OUT);
-    return camera_tween_;
+    return slot;
+}
+
+engine::TweenHandle Town::move_camera(const engine::Transform3D& goal, double secs) {
+    return glide_camera(*this, camera_tween_, camera(), goal, secs);
 }
 
 // ---- props ----

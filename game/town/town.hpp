@@ -50,6 +50,11 @@ inline constexpr std::array<ItemModel, 5> ITEM_MODELS = {{
     {"oil", "assets/ranch/item_oil.glb", {0, 0, 0}},
 }};
 
+// Glides `cam`'s whole transform from where it stands to `goal` in `secs`, sine in and out, as a tween of
+// `owner` kept in `slot`, after stopping the move the slot held. Without a camera the slot is only stopped.
+engine::TweenHandle glide_camera(engine::Node& owner, engine::TweenHandle& slot, engine::Camera3D* cam,
+                                 const engine::Transform3D& goal, double secs);
+
 class Town : public engine::Node3D {
 public:
     static constexpr std::string_view SQUARE_MODEL = "assets/town/town_square.glb";

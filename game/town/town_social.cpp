@@ -58,20 +58,7 @@ void TownSocial::camera_to(Vector3 from, Vector3 look, double secs) {
         root->move_camera(goal, secs);
         return;
     }
-    own_camera_tween_.kill();
-    engine::Camera3D* cam = camera();
-    if (cam == nullptr) return;
-    const engine::Transform3D start = cam->transform();
-    engine::Weak<engine::Camera3D> weak_cam(cam);
-    own_camera_tween_ = create_tween().bind(cam);
-    own_camera_tween_
-        ->method(
-            [weak_cam, start, goal](double t) {
-                if (engine::Camera3D* c = weak_cam.get())
-                    c->set_transform(start.interpolate_with(goal, static_cast<float>(t)));
-            },
-            0.0, 1.0, secs)
-        .ease(engine::Trans::SINE, engine::Ease::IN_OUT);
+    glide_camera(*this, own_camera_tween_, camera(), goal, secs);
 }
 
 void TownSocial::view(const std::string& place) {

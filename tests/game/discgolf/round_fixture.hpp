@@ -10,36 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/input_event.hpp"
 #include "engine/platform/input_router.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "game/discgolf/discgolf.hpp"
 #include "game/kit/scene_registry.hpp"
-#include "game/kit/transition.hpp"
-#include "tests/game/career/career_fixture.hpp"
+#include "tests/game/kit/scene_fixture.hpp"
 
 namespace discgolf_test {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-class RoundTest : public career_test::CareerTest {
+class RoundTest : public kit_fixture::SceneTest {
 protected:
     void SetUp() override {
-        CareerTest::SetUp();
-        previous_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        searched_ = engine::asset_folders();
-        engine::set_asset_folders({});
-        engine::set_log_sink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-        state_ = adopted("cairn");
+        SceneTest::SetUp();
         state_->stats.set("power", 100);
-        transition_ = tree_.root()->add_child(std::make_unique<vostrel::Transition>());
-        transition_->start(loader_, state_.get());
         transition_->registry().add(vostrel::SCENE_RANCH, [this] {
             ++ranch_made_;
             return std::make_unique<engine::Node>("Ranch");
@@ -48,12 +36,7 @@ protected:
 
     void TearDown() override {
         round_ = engine::Weak<vostrel::DiscGolf>();
-        tree_.change_scene(std::make_unique<engine::Node>("Empty"));
-        tree_.step(FRAME);
-        engine::set_log_sink(nullptr);
-        std::filesystem::current_path(previous_dir_);
-        engine::set_asset_folders(searched_);
-        CareerTest::TearDown();
+        SceneTest::TearDown();
     }
 
     // The scene made as the scene switch would, in place at the end of one frame.
@@ -111,21 +94,10 @@ protected:
         return out;
     }
 
-    engine::ResourceLoader loader_{0};
-    std::unique_ptr<career_test::TestGameState> state_;
-    engine::SceneTree tree_;
-    engine::InputRouter router_{tree_};
-    engine::Gui gui_{tree_};
-    vostrel::Transition* transition_ = nullptr;
     engine::Weak<vostrel::DiscGolf> round_;
     int ranch_made_ = 0;
-    std::vector<std::string> lines_;
     // The frame time step() and step_until() advance by; open() always takes one frame of 1/60 s.
     double frame_ = FRAME;
-
-private:
-    std::filesystem::path previous_dir_;
-    engine::AssetFolders searched_;
 };
 
 }  // namespace discgolf_test

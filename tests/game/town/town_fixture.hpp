@@ -10,23 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset_paths.hpp"
 #include "engine/assets/resource_loader.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/platform/input_router.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "game/kit/dialogue_box.hpp"
 #include "game/kit/scene_registry.hpp"
-#include "game/kit/transition.hpp"
 #include "game/town/town.hpp"
 #include "game/town/town_scene.hpp"
 #include "game/town/town_social.hpp"
 #include "game/town/town_ui.hpp"
-#include "tests/game/career/career_fixture.hpp"
+#include "tests/game/kit/scene_fixture.hpp"
 
 namespace town_test {
 
@@ -37,18 +32,10 @@ struct Said {
     std::string line;
 };
 
-class TownTest : public career_test::CareerTest {
+class TownTest : public kit_fixture::SceneTest {
 protected:
     void SetUp() override {
-        CareerTest::SetUp();
-        previous_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-        searched_ = engine::asset_folders();
-        engine::set_asset_folders({});
-        engine::set_log_sink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-        state_ = adopted("cairn");
-        transition_ = tree_.root()->add_child(std::make_unique<vostrel::Transition>());
-        transition_->start(loader_, state_.get());
+        SceneTest::SetUp();
         for (const char* path : {vostrel::SCENE_RANCH, vostrel::SCENE_DISCGOLF, vostrel::SCENE_BATTLE}) {
             const std::string p(path);
             transition_->registry().add(p, [this, p] {
@@ -60,12 +47,7 @@ protected:
 
     void TearDown() override {
         town_ = engine::Weak<vostrel::Town>();
-        tree_.change_scene(std::make_unique<engine::Node>("Empty"));
-        tree_.step(FRAME);
-        engine::set_log_sink(nullptr);
-        std::filesystem::current_path(previous_dir_);
-        engine::set_asset_folders(searched_);
-        CareerTest::TearDown();
+        SceneTest::TearDown();
     }
 
     vostrel::Town* open() {
@@ -151,19 +133,8 @@ protected:
         return out;
     }
 
-    engine::ResourceLoader loader_{0};
-    std::unique_ptr<career_test::TestGameState> state_;
-    engine::SceneTree tree_;
-    engine::InputRouter router_{tree_};
-    engine::Gui gui_{tree_};
-    vostrel::Transition* transition_ = nullptr;
     engine::Weak<vostrel::Town> town_;
     std::vector<std::string> asked_;
-    std::vector<std::string> lines_;
-
-private:
-    std::filesystem::path previous_dir_;
-    engine::AssetFolders searched_;
 };
 
 }  // namespace town_test
