@@ -24,8 +24,9 @@
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
 #include "game/ranch/ranch_scene.hpp"
-#include "game/town/town_scene.hpp"
+#include "game/ranch_menus/ranch_menu_setup.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
+#include "game/town/town_scene.hpp"
 // The program's entry sits above every unit: on the desktop it also runs the developer tools.
 #if !defined(__EMSCRIPTEN__)
 #include "tools/developer_scenes.hpp"
@@ -52,7 +53,9 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
         return net != nullptr && net->active;
     };
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
-    vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader});
+    vostrel::RanchParts ranch_parts;
+    ranch_parts.ui = vostrel::ranch_ui_part(state, transition, &loader, vostrel::RanchMenuParts{});
+    vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader}, ranch_parts);
     vostrel::register_town_scene(registry, state);
     vostrel::register_venue_view(registry);
 }
