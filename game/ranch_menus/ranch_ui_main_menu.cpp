@@ -82,6 +82,10 @@ void RanchUi::show_main_menu() {
     std::unique_ptr<TypeMenu> menu =
         services_.parts.type_menu ? services_.parts.type_menu() : std::make_unique<TypeMenu>();
     menu->setup(std::move(actions), nullptr, 26, width);
+    // Where the command column stands: the top right, the ranch's home view framed to its left.
+    menu->set_anchors(1, 0, 1, 0);
+    menu->set_offsets(-width - 18.0f, 16.0f, -18.0f, 16.0f);
+    menu->grow_horizontal = engine::GrowDirection::BEGIN;
     main_menu_ = add_child(std::move(menu));
 }
 
