@@ -482,3 +482,37 @@ TEST_F(RanchUiInput, TheCommandColumnTakesUpDownAndAccept) {
 
 }  // namespace
 }  // namespace vostrel::fake
+
+namespace vostrel::fake {
+namespace {
+
+using RanchUiScreens = UiStage;
+
+// The type menus on screen under the overlay.
+int shown_menus(RanchUi* ui) {
+    int shown = 0;
+    for (engine::Node* n : ui->children())
+        if (auto* m = dynamic_cast<TypeMenu*>(n); m != nullptr && m->is_visible() && !m->is_queued_for_deletion())
+            ++shown;
+    return shown;
+}
+
+TEST_F(RanchUiScreens, OneMainMenuAtTheTopRightAndNoneWhileTheBoardOpens) {
+    adopt();
+    enter();
+    run(0.1);
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(shown_menus(ui_), 1);
+    const engine::Rect2 r = menu()->global_rect();
+    EXPECT_NEAR(r.position.x + r.size.x, 1280.0f - 18.0f, 1.0f);
+    EXPECT_NEAR(r.position.y, 16.0f, 1.0f);
+    ui_->toggle_stats();
+    ui_->toggle_stats();
+    ui_->show_battle_menu();
+    tree_.step(UI_FRAME);
+    EXPECT_EQ(ui_->main_menu(), nullptr);
+    EXPECT_EQ(shown_menus(ui_), 0);
+}
+
+}  // namespace
+}  // namespace vostrel::fake
