@@ -30,8 +30,10 @@
 #include "engine/scene3d/node3d.hpp"
 #include "game/ranch/barn.hpp"
 #include "game/ranch/barn_routes.hpp"
+#include "game/ranch/drill_staging.hpp"
 #include "game/ranch/meadow.hpp"
 #include "game/ranch/ranch_camera.hpp"
+#include "game/ranch/ranch_directors.hpp"
 #include "game/ranch/ranch_materials.hpp"
 #include "game/ranch/time_of_day.hpp"
 
@@ -78,6 +80,8 @@ struct RanchParts {
     // The "Monster" actor; register_ranch_scene fills in the ranch's own actor when none is given.
     std::function<std::unique_ptr<engine::Node3D>()> monster;
     std::function<std::unique_ptr<engine::Node>()> ui;
+    // The directors of the drills, the study loft and the nap.
+    RanchDirectors directors;
 };
 
 class Ranch : public engine::Node3D,
@@ -97,6 +101,10 @@ public:
     const std::string& tod_pinned() const { return tod_pinned_; }
     const RanchOptions& options() const { return options_; }
     bool has_started() const { return started_; }
+    const RanchServices& services() const { return services_; }
+    const RanchMaterials& materials() const { return mats_; }
+    // The directors the ranch hands its staged activities to; each may be empty.
+    RanchDirectors directors;
 
     const std::shared_ptr<engine::StandardMaterial>& wood_mat() const { return mats_.wood; }
     const std::shared_ptr<engine::StandardMaterial>& wood_dark_mat() const { return mats_.wood_dark; }
@@ -136,6 +144,30 @@ public:
     engine::Node3D* build_food_prop(const std::string& food, engine::Node3D& parent);
     // The ranch keeps no dish of its own: nothing to hide.
     void hide_food_prop() {}
+
+    // ---- drill staging and the nap, in the order the menus call them ----
+    DrillStaging& drill_staging() { return staging_; }
+    const DrillStaging& drill_staging() const { return staging_; }
+    // The spotlight on the monster while the training board is open; ends 0.18 s into the camera's move.
+    engine::Task training_select_begin();
+    // A drill hovered on the board: the spotlight shows no preview.
+    void training_select_browse(const std::string& stat, bool hard = false) {
+        (void)stat;
+        (void)hard;
+    }
+    // The selection staging holds nothing to free.
+    void training_select_confirm(const std::string& stat) { (void)stat; }
+    void training_select_cancel() { staging_.select_cancel(); }
+    void training_scene_begin(const std::string& stat) { staging_.scene_begin(stat); }
+    void training_select_end() {}
+    // Plays the staged drill through its director; `ok` is the career's roll.
+    engine::Task training_vignette(std::string stat, bool hard, bool ok);
+    void training_scene_end() { staging_.scene_end(); }
+    // The live nap through the rest director; its answer is read from rest_answer() afterwards.
+    engine::Task rest_live(bool resumed = false);
+    // "wake", "town" or "exchange": the last nap's.
+    const std::string& rest_answer() const { return rest_answer_; }
+    void barn_lamp_on(bool on, double secs = 0.6, double energy = 4.2) { staging_.barn_lamp_on(on, secs, energy); }
 
     // ---- buildings ----
     void rebuild_buildings();
@@ -213,6 +245,8 @@ private:
 
     bool scene_busy_ = false;
     RanchCamera cam_{*this};
+    DrillStaging staging_{*this};
+    std::string rest_answer_ = "wake";
     std::string tod_ = "day";
     std::string tod_pinned_;
     std::optional<TodRow> tod_cur_;

@@ -17,6 +17,7 @@ namespace vostrel {
 std::unique_ptr<Ranch> make_ranch_scene(const RanchServices& services, const RanchOptions& options,
                                         const RanchParts& parts) {
     auto root = std::make_unique<Ranch>(services, options);
+    root->directors = parts.directors;
     auto* we = root->add_child(std::make_unique<engine::WorldEnvironment>());
     // A new environment on every build: the lighting presets compound on a shared one.
     we->environment = std::make_shared<engine::Environment>();

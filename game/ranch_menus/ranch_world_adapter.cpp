@@ -212,4 +212,48 @@ void RanchWorldAdapter::training_view(bool active) {
     if (Ranch* r = ranch_.get()) r->training_view(active);
 }
 
+// ---- the staged activities: the ranch's own, awaited by the caller ----
+
+void RanchWorldAdapter::barn_lamp_on(bool on, double secs, double energy) {
+    if (Ranch* r = ranch_.get()) r->barn_lamp_on(on, secs, energy);
+}
+
+engine::Task RanchWorldAdapter::rest_live(engine::Node& caller, bool resumed, std::shared_ptr<std::string> answer) {
+    (void)caller;
+    engine::Weak<Ranch> ranch = ranch_;
+    if (Ranch* r = ranch.get()) co_await engine::until(r->rest_live(resumed));
+    const Ranch* r = ranch.get();
+    if (answer) *answer = r != nullptr ? r->rest_answer() : std::string("wake");
+}
+
+engine::Task RanchWorldAdapter::training_select_begin(engine::Node& caller) {
+    (void)caller;
+    if (Ranch* r = ranch_.get()) co_await engine::until(r->training_select_begin());
+}
+
+void RanchWorldAdapter::training_select_confirm(const std::string& stat) {
+    if (Ranch* r = ranch_.get()) r->training_select_confirm(stat);
+}
+
+void RanchWorldAdapter::training_select_end() {
+    if (Ranch* r = ranch_.get()) r->training_select_end();
+}
+
+void RanchWorldAdapter::training_select_cancel() {
+    if (Ranch* r = ranch_.get()) r->training_select_cancel();
+}
+
+void RanchWorldAdapter::training_scene_begin(const std::string& stat) {
+    if (Ranch* r = ranch_.get()) r->training_scene_begin(stat);
+}
+
+engine::Task RanchWorldAdapter::training_vignette(engine::Node& caller, std::string stat, bool hard, bool ok) {
+    (void)caller;
+    if (Ranch* r = ranch_.get()) co_await engine::until(r->training_vignette(stat, hard, ok));
+}
+
+void RanchWorldAdapter::training_scene_end() {
+    if (Ranch* r = ranch_.get()) r->training_scene_end();
+}
+
 }  // namespace vostrel

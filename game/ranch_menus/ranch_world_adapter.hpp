@@ -67,6 +67,15 @@ public:
     void hide_food_prop() override;
     void feeding_view(bool active) override;
     void training_view(bool active) override;
+    void barn_lamp_on(bool on, double secs = 0.6, double energy = 4.2) override;
+    engine::Task rest_live(engine::Node& caller, bool resumed, std::shared_ptr<std::string> answer) override;
+    engine::Task training_select_begin(engine::Node& caller) override;
+    void training_select_confirm(const std::string& stat) override;
+    void training_select_end() override;
+    void training_select_cancel() override;
+    void training_scene_begin(const std::string& stat) override;
+    engine::Task training_vignette(engine::Node& caller, std::string stat, bool hard, bool ok) override;
+    void training_scene_end() override;
 
 private:
     std::unique_ptr<RanchMonsterActor> actor_;
