@@ -69,6 +69,8 @@ constexpr int UNIT_UPLOAD = 16;
 constexpr int MAX_DIRECTIONAL = 4, MAX_POINT = 16, MAX_DRAW_OMNI = 8, MAX_DRAW_SPOT = 8;
 constexpr int NO_LIGHT = MAX_POINT;
 constexpr GLuint FRAME_BLOCK_BINDING = 0;
+// The procedural sky's grid of cells over the screen: colours are worked out at its corners.
+constexpr int SKY_GRID_COLUMNS = 32, SKY_GRID_ROWS = 64;
 // The off-screen target of the window's scaled 3D pass; view targets are object ids, which never reach it.
 constexpr uint64_t SCALED_TARGET = ~0ull;
 
@@ -586,6 +588,7 @@ private:
     std::unordered_map<uint64_t, GpuTarget> targets_;
     GLuint frame_ubo_ = 0;
     GLuint empty_vao_ = 0;
+    GLuint sky_vao_ = 0, sky_ibo_ = 0;   // the procedural sky's grid: indices only, corners from gl_VertexID
     GLuint dummy_shadow_ = 0;
     GLuint white_ = 0;                   // what a colour sampler sees where the material has no texture
     GLuint shadow_fbo_ = 0, shadow_depth_ = 0;
@@ -652,6 +655,8 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteBuffers(1, &frame_ubo_);
     glDeleteVertexArrays(1, &empty_vao_);
+    glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteBuffers(1, &sky_ibo_);
     glDeleteTextures(1, &dummy_shadow_);
     if (present_program_ != 0 && present_program_ != GL_INVALID_INDEX) glDeleteProgram(present_program_);
     glDeleteTextures(1, &white_);
@@ -720,6 +725,10 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     if (!user.empty()) defines += "#define USER_SHADER\n";
     if (user_vertex) defines += "#define USER_VERTEX\n";
     if (kind == ProgramKind::SHADOW) defines += "#define SHADOW_PASS\n";
+    if (kind == ProgramKind::SKY) {
+        defines += "#define SKY_GRID_COLUMNS " + std::to_string(SKY_GRID_COLUMNS) + "\n#define SKY_GRID_ROWS " +
+                   std::to_string(SKY_GRID_ROWS) + "\n";
+    }
     const std::string body = replace_include(kind == ProgramKind::SKY ? shader_source::SKY : shader_source::STANDARD, user);
     const std::string common = version_prelude(es_) + defines;
     const std::string vs = common + "#define VERTEX_STAGE\n" + shader_source::COMMON + body;
@@ -1909,10 +1918,37 @@ void GlRenderer::draw_sky(const RenderFrame& frame) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (procedural == nullptr) {
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++counting_.draw_calls;
+        ++counting_.primitives;
+        return;
+    }
+    constexpr int columns = SKY_GRID_COLUMNS, rows = SKY_GRID_ROWS;
+    if (sky_vao_ == 0) {
+        std::vector<uint16_t> indices;
+        indices.reserve(static_cast<size_t>(columns * rows * 6));
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const auto corner = [](int cx, int cy) { return static_cast<uint16_t>(cy * (columns + 1) + cx); };
+                for (const uint16_t i : {corner(x, y), corner(x + 1, y), corner(x + 1, y + 1), corner(x, y),
+                                         corner(x + 1, y + 1), corner(x, y + 1)}) {
+                    indices.push_back(i);
+                }
+            }
+        }
+        glGenVertexArrays(1, &sky_vao_);
+        glGenBuffers(1, &sky_ibo_);
+        glBindVertexArray(sky_vao_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindVertexArray(sky_vao_);
+    glDrawElements(GL_TRIANGLES, columns * rows * 6, GL_UNSIGNED_SHORT, nullptr);
     ++counting_.draw_calls;
-    ++counting_.primitives;
+    counting_.primitives += columns * rows * 2;
 }
 
 void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {

@@ -2,6 +2,7 @@
 // (SDL_VIDEODRIVER=offscreen), checked pixel by pixel and saved as PNG for a person to look at.
 #include "engine/render/renderer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -338,6 +339,52 @@ TEST_F(GlPicture, OffscreenViewWithTransparentBackgroundReadsBack) {
         }
     }
     EXPECT_GT(partial, 0);
+}
+
+TEST_F(GlPicture, ProceduralSkyFollowsItsGradientWithASharpHorizon) {
+    // The sky's colours come from a grid of corners; every pixel must still show the gradient's value
+    // for its own direction, and the step between the sky's and the ground's horizon colours stays sharp.
+    camera_->look_at_from_position(Vector3(0, 0, 0), Vector3(0.3f, 0.05f, -1));
+    auto sky = std::make_shared<ProceduralSkyMaterial>();
+    sky->sky_top_color = Color{0.1f, 0.3f, 0.9f, 1};
+    sky->sky_horizon_color = Color{0.9f, 0.5f, 0.2f, 1};
+    sky->ground_horizon_color = Color{0.1f, 0.6f, 0.2f, 1};
+    sky->ground_bottom_color = Color{0.05f, 0.1f, 0.3f, 1};
+    env_->background_mode = BackgroundMode::SKY;
+    env_->sky = sky;
+    const Image image = draw("sky_gradient");
+    auto decode = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; };
+    // The gradient as the sky mixes it, in linear light, shown through the linear tone mapper.
+    auto expected = [&](Vector3 dir) {
+        const float c = std::asin(std::clamp(dir.y, -1.0f, 1.0f)) / (PI / 2);
+        const bool up = c >= 0;
+        const float t = 1.0f - std::pow(1.0f - std::abs(c), 1.0f / (up ? sky->sky_curve : sky->ground_curve));
+        const Color a = up ? sky->sky_horizon_color : sky->ground_horizon_color;
+        const Color b = up ? sky->sky_top_color : sky->ground_bottom_color;
+        const float ch[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b};
+        float out[3];
+        for (int k = 0; k < 3; ++k) out[k] = encode(decode(ch[k]) + (decode(cb[k]) - decode(ch[k])) * t);
+        return Color{out[0], out[1], out[2], 1};
+    };
+    float worst = 0;
+    int above = 0, below = 0;
+    for (const int x : {3, WIDTH / 2, WIDTH - 4}) {
+        for (int y = 0; y < HEIGHT; ++y) {
+            const Vector3 dir = camera_->project_ray_normal(Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            // The pixel's own rows and columns straddle its centre's direction: skip the one that the
+            // horizon crosses.
+            const Vector3 up = camera_->project_ray_normal(Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y)));
+            const Vector3 down = camera_->project_ray_normal(Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 1.0f));
+            if ((up.y >= 0) != (down.y >= 0)) continue;
+            (dir.y >= 0 ? above : below) += 1;
+            const Color want = expected(dir), got = image.pixel(x, y);
+            worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+        }
+    }
+    EXPECT_GT(above, 100);
+    EXPECT_GT(below, 100);
+    EXPECT_LT(worst, 0.03f);
 }
 
 TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
