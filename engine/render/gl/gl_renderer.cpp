@@ -551,6 +551,9 @@ private:
                        const std::string& label);
     GpuMesh* mesh_for(const Mesh& mesh);
     GLuint instances_for(const MultiMesh& mm);
+    // Merges equal corners of `count` vertices of `floats` floats each into merged_vertices_ and
+    // merged_indices_; false when too few repeat for an index buffer to pay.
+    bool merge_corners(const std::vector<float>& vertices, size_t floats, size_t count);
     GLuint texture_for(const Texture& texture, TextureFilter filter, bool repeat);
     GpuTarget* target_for(const RenderTarget& target);
     void ensure_shadow_map();
@@ -618,6 +621,8 @@ private:
     PointLights point_data_{};
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
+    std::vector<float> merged_vertices_;  // kept between uploads, like the vertex scratch
+    std::vector<uint32_t> merged_indices_, merge_table_;
     std::vector<float> joint_rows_;      // kept between skinned draws
     bool es_ = false;                    // an OpenGL ES 3.0 context (the web, or a desktop test of it)
     std::vector<Prepared> opaque_, transparent_, casters_;
@@ -881,9 +886,14 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
                 std::memcpy(out + 12, skin, sizeof(skin));
             }
         }
+        // Triangles listed without indices repeat the corners they share (a grass tuft's blades do): such
+        // a surface is drawn indexed over its distinct corners, so that the vertex stage, which a software
+        // rasteriser runs on one thread, runs once per corner. The same triangles with the same values.
+        const bool merged = src.indices.empty() && usage == GL_STATIC_DRAW && merge_corners(vertices, floats, n);
+        const std::vector<float>& uploaded = merged ? merged_vertices_ : vertices;
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), usage);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded.size() * sizeof(float)), uploaded.data(), usage);
         const auto stride = static_cast<GLsizei>(floats * sizeof(float));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -903,11 +913,16 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
             glDisableVertexAttribArray(9);
         }
         s.skinned = skinned;
-        s.indexed = !src.indices.empty();
-        s.count = static_cast<GLsizei>(s.indexed ? src.indices.size() : n);
+        s.indexed = !src.indices.empty() || merged;
+        s.count = static_cast<GLsizei>(!src.indices.empty() ? src.indices.size() : n);
         s.primitive = src.primitive == PrimitiveType::LINES ? GL_LINES : GL_TRIANGLES;
-        s.bytes = static_cast<int64_t>(vertices.size() * sizeof(float));
-        if (s.indexed) {
+        s.bytes = static_cast<int64_t>(uploaded.size() * sizeof(float));
+        if (merged) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(merged_indices_.size() * sizeof(uint32_t)),
+                         merged_indices_.data(), usage);
+            s.bytes += static_cast<int64_t>(merged_indices_.size() * sizeof(uint32_t));
+        } else if (s.indexed) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)),
                          src.indices.data(), usage);
@@ -916,6 +931,45 @@ GpuMesh* GlRenderer::mesh_for(const Mesh& mesh) {
     }
     glBindVertexArray(0);
     return &g;
+}
+
+bool GlRenderer::merge_corners(const std::vector<float>& vertices, size_t floats, size_t count) {
+    if (count < 6) return false;
+    // Open addressing over the distinct corners' places, at most half full.
+    size_t table_size = 16;
+    while (table_size < count * 2) table_size *= 2;
+    constexpr uint32_t EMPTY = ~0u;
+    merge_table_.assign(table_size, EMPTY);
+    merged_vertices_.clear();
+    merged_indices_.resize(count);
+    const size_t bytes = floats * sizeof(float);
+    uint32_t distinct = 0;
+    for (size_t v = 0; v < count; ++v) {
+        const float* corner = &vertices[v * floats];
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (size_t k = 0; k < floats; ++k) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &corner[k], sizeof(bits));
+            h = (h ^ bits) * 0x100000001b3ull;
+        }
+        size_t slot = static_cast<size_t>(h ^ (h >> 29)) & (table_size - 1);
+        while (true) {
+            const uint32_t at = merge_table_[slot];
+            if (at == EMPTY) {
+                merge_table_[slot] = distinct;
+                merged_vertices_.insert(merged_vertices_.end(), corner, corner + floats);
+                merged_indices_[v] = distinct++;
+                break;
+            }
+            if (std::memcmp(&merged_vertices_[at * floats], corner, bytes) == 0) {
+                merged_indices_[v] = at;
+                break;
+            }
+            slot = (slot + 1) & (table_size - 1);
+        }
+    }
+    // Worth an index buffer only where at least a quarter of the corners repeat.
+    return static_cast<size_t>(distinct) * 4 <= count * 3;
 }
 
 GLuint GlRenderer::instances_for(const MultiMesh& mm) {

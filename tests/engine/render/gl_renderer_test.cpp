@@ -387,6 +387,52 @@ TEST_F(GlPicture, ProceduralSkyFollowsItsGradientWithASharpHorizon) {
     EXPECT_LT(worst, 0.03f);
 }
 
+TEST_F(GlPicture, TrianglesListedWithoutIndicesDrawAsTheirIndexedForm) {
+    // A grid of quads, each two triangles that repeat their shared corners; the corners blend a colour
+    // over the grid, except every third quad, which has its own flat colour at the same positions: the
+    // back end merges only corners equal in every attribute, so that those quads keep their hard edges.
+    camera_->look_at_from_position(Vector3(0, 0, 6), Vector3(0));
+    auto build = [](bool indexed) {
+        MeshBuilder b;
+        b.begin();
+        b.set_normal(Vector3(0, 0, 1));
+        constexpr int columns = 8, rows = 6;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const bool own = (x + y * columns) % 3 == 0;
+                auto corner = [&](int cx, int cy) {
+                    const float u = static_cast<float>(cx) / columns, v = static_cast<float>(cy) / rows;
+                    b.set_color(own ? Color{1, 1, 1, 1} : Color{u, v, 1 - u, 1});
+                    b.set_uv(Vector2(u, v));
+                    b.add_vertex(Vector3(-4 + cx, -3 + cy, 0) * 0.9f);
+                };
+                // Clockwise from the front, as the engine's front faces wind.
+                for (const auto& [cx, cy] : {std::pair{x, y}, {x, y + 1}, {x + 1, y + 1}, {x, y}, {x + 1, y + 1}, {x + 1, y}}) {
+                    corner(cx, cy);
+                }
+            }
+        }
+        if (indexed) b.index(VertexMerge::ALL_ATTRIBUTES);
+        return b.commit_mesh();
+    };
+    auto material = flat(Color{1, 1, 1, 1});
+    material->vertex_color_use_as_albedo = true;
+    MeshInstance3D* grid = add_mesh(build(false), material, Vector3(0));
+    const Image listed = draw("corners_listed");
+    const int64_t listed_triangles = renderer_->stats().primitives;
+    grid->set_mesh(build(true));
+    const Image indexed = draw("corners_indexed");
+    EXPECT_EQ(renderer_->stats().primitives, listed_triangles);
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) differing += listed.pixel(x, y) == indexed.pixel(x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+    // The flat quad at the grid's first corner, beside a blended one.
+    EXPECT_GT(luma(at(listed, Vector3(-3.15f, -2.25f, 0))), 0.95f);
+    EXPECT_LT(luma(at(listed, Vector3(-2.25f, -2.25f, 0))), 0.5f);
+}
+
 TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
     camera_->look_at_from_position(Vector3(0, 8, 0.01f), Vector3(0), Vector3(0, 0, -1));
     env_->ambient_light_color = Color{0, 0, 0, 1};
