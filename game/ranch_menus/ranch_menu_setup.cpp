@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "addons/vostrel_market/market_menu.hpp"
 #include "engine/platform/features.hpp"
 #include "engine/platform/web_page.hpp"
 #include "game/battle/net.hpp"
@@ -62,9 +63,27 @@ std::string NetPort::public_server_url() const {
     return net != nullptr ? net->settings().public_server_url() : std::string();
 }
 
+namespace {
+
+class RanchExchange : public MarketMenuPort {
+public:
+    explicit RanchExchange(GameState& state) {
+        // The menu lays itself out over the window; the port itself takes no pointer.
+        mouse_filter = engine::MouseFilter::IGNORE;
+        MarketMenu* menu = add_child(std::make_unique<MarketMenu>(state, true));
+        menu->closed.connect(this, [this] { closed.emit(); });
+        menu->purchased.connect(this, [this] { purchased.emit(); });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<MarketMenuPort> make_ranch_exchange(GameState& state) { return std::make_unique<RanchExchange>(state); }
+
 std::function<std::unique_ptr<engine::Node>()> ranch_ui_part(GameState& state, Transition& transition,
                                                              engine::ResourceLoader* loader, RanchMenuParts parts) {
     engine::Weak<Transition> shell(&transition);
+    if (!parts.market_menu) parts.market_menu = [&state] { return make_ranch_exchange(state); };
     return [&state, shell, loader, parts]() -> std::unique_ptr<engine::Node> {
         Transition* t = shell.get();
         RanchMenuServices services;

@@ -49,7 +49,12 @@ private:
     engine::Weak<Net> net_;
 };
 
-// Makes the overlay with a fresh set of ports each time, so that each ranch entry owns its own.
+// The market menu as the ranch's exchange: a full-window menu whose `closed` and `purchased` the port
+// passes on; a purchase into the active slot with "take home" reloads the ranch itself.
+std::unique_ptr<MarketMenuPort> make_ranch_exchange(GameState& state);
+
+// Makes the overlay with a fresh set of ports each time, so that each ranch entry owns its own. Parts left
+// empty get the game's own: the market menu as the exchange.
 std::function<std::unique_ptr<engine::Node>()> ranch_ui_part(GameState& state, Transition& transition,
                                                              engine::ResourceLoader* loader, RanchMenuParts parts);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -127,7 +128,10 @@ protected:
             menus_made_++;
             return m;
         };
-        s.parts.market_menu = [] { return std::make_unique<FakeMarketMenu>(); };
+        s.parts.market_menu = [this]() -> std::unique_ptr<MarketMenuPort> {
+            if (market_maker_) return market_maker_();
+            return std::make_unique<FakeMarketMenu>();
+        };
         s.parts.feeding_director = [] { return std::make_unique<FakeFeedingDirector>(); };
         return s;
     }
@@ -202,6 +206,8 @@ protected:
     FakeActor* actor_ = nullptr;
     RanchUi* ui_ = nullptr;
     int menus_made_ = 0;
+    // The exchange's maker; the fake market menu when empty.
+    std::function<std::unique_ptr<MarketMenuPort>()> market_maker_;
 };
 
 }  // namespace vostrel::fake

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "addons/vostrel_market/market_menu.hpp"
 #include "engine/ui/label.hpp"
 #include "game/career/game_state.hpp"
+#include "game/ranch_menus/ranch_menu_setup.hpp"
 #include "game/ranch_menus/title_card.hpp"
 #include "tests/game/ranch_menus/ranch_ui_fixture.hpp"
 
@@ -409,6 +411,39 @@ TEST_F(RanchUiMainMenu, APurchaseThatChangesTheActiveMonsterReloads) {
     state_->adopt("sproingo");
     market->purchased.emit();
     EXPECT_EQ(scenes_.calls, (std::vector<std::string>{"reload()"}));
+}
+
+// The game's exchange is the market menu over the whole window; its "Close", clicked, brings the main
+// menu back.
+TEST_F(RanchUiMainMenu, TheGamesExchangeIsTheMarketMenuAndItsCloseShowsTheMainMenu) {
+    adopt("hare");
+    market_maker_ = [this] { return make_ranch_exchange(*state_); };
+    enter();
+    run(0.1);
+    ui_->show_exchange();
+    run(0.1);
+    ASSERT_NE(ui_->exchange_menu(), nullptr);
+    EXPECT_EQ(ui_->main_menu(), nullptr);
+    MarketMenu* market = nullptr;
+    ui_->exchange_menu()->walk([&market](engine::Node& n) {
+        if (market == nullptr) market = dynamic_cast<MarketMenu*>(&n);
+    });
+    ASSERT_NE(market, nullptr);
+    EXPECT_TRUE(market->is_visible_in_tree());
+    EXPECT_NEAR(market->global_rect().size.x, 1280.0f, 1.0f);
+    engine::Button* close = nullptr;
+    market->walk([&close](engine::Node& n) {
+        if (auto* b = dynamic_cast<engine::Button*>(&n); b != nullptr && b->text() == "Close") close = b;
+    });
+    ASSERT_NE(close, nullptr);
+    const engine::Rect2 r = close->global_rect();
+    const engine::Vector2 at = r.position + r.size * 0.5f;
+    router_.dispatch(engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, true, at));
+    router_.dispatch(engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, false, at));
+    run(0.1);
+    EXPECT_EQ(ui_->exchange_menu(), nullptr);
+    EXPECT_NE(ui_->main_menu(), nullptr);
+    EXPECT_EQ(state_->saves, 0);
 }
 
 }  // namespace
