@@ -12,6 +12,7 @@
 #include "engine/scene3d/skeleton3d.hpp"
 #include "game/kit/meshy_rig.hpp"
 #include "game/kit/transition.hpp"
+#include "game/ranch/ranch_monster.hpp"
 #include "game/town/drink_models.hpp"
 #include "game/town/town.hpp"
 
@@ -93,7 +94,7 @@ void TownSocial::clear_actor() {
         drink->queue_free();
     }
     house_drink_ = {};
-    if (TownActor* old = actor_.get()) {
+    if (RanchMonster* old = actor_.get()) {
         old->hide();
         old->queue_free();
     }
@@ -101,29 +102,31 @@ void TownSocial::clear_actor() {
     posed_ = false;
 }
 
-TownActor* TownSocial::make_actor(Vector3 at) {
+RanchMonster* TownSocial::make_actor(Vector3 at) {
     clear_actor();
     const Transition* shell = Transition::of(tree());
     const GameState* career = town() != nullptr ? &town()->state() : nullptr;
     engine::ResourceLoader* loader = town() != nullptr ? town()->loader() : (shell ? shell->loader() : nullptr);
-    TownActor* made = add_child(std::make_unique<TownActor>(career, loader));
-    made->set_position(at);
+    // No shell for the actor: the boot and profile marks are the ranch's, not the town's.
+    auto actor = std::make_unique<RanchMonster>(RanchMonsterServices{career, loader, nullptr});
+    actor->set_position(at);
+    RanchMonster* made = add_child(std::move(actor));
     made->hold_still();
     const float s = std::min(1.0f, MAX_ACTOR_HEIGHT / std::max(0.1f, static_cast<float>(made->height())));
     made->set_scale(Vector3(s, s, s));
     made->set_meta(StoolChug::HEAD_META, made->height() * s);
-    actor_ = engine::Weak<TownActor>(made);
+    actor_ = engine::Weak<RanchMonster>(made);
     return made;
 }
 
-void TownSocial::pose_seated(TownActor& actor) {
-    engine::Skeleton3D* skeleton = actor.model() != nullptr ? RIG::skeleton(actor.model()) : nullptr;
+void TownSocial::pose_seated(RanchMonster& actor) {
+    engine::Skeleton3D* skeleton = actor.model != nullptr ? RIG::skeleton(actor.model) : nullptr;
     posed_ = skeleton != nullptr && skeleton->find_bone("thigh_L") >= 0 && skeleton->find_bone("shin_L") >= 0;
     if (!posed_) {
         actor.rest_idle();
         return;
     }
-    if (engine::AnimationPlayer* player = actor.anim()) player->stop();
+    if (engine::AnimationPlayer* player = actor.anim) player->stop();
     actor.set_process_mode(engine::ProcessMode::DISABLED);
     for (const char* side : {"L", "R"}) {
         const int thigh = skeleton->find_bone(std::string("thigh_") + side);
@@ -146,22 +149,22 @@ void TownSocial::pose_seated(TownActor& actor) {
 // ---- bar ----
 
 void TownSocial::sit() {
-    TownActor* seated = make_actor(SEAT_START);
+    RanchMonster* seated = make_actor(SEAT_START);
     seated->set_rotation(Vector3(0, engine::PI / 2, 0));
     pose_seated(*seated);
     const Vector3 seat = seated->position();
     seated->set_process_mode(engine::ProcessMode::DISABLED);
     seated->set_position(seat + Vector3(0, 0.28f, 0.65f));
-    engine::Weak<TownActor> weak(seated);
+    engine::Weak<RanchMonster> weak(seated);
     seat_tween_ = create_tween();
     seat_tween_
         ->to([weak](Vector3 p) {
-            if (TownActor* a = weak.get()) a->set_position(p);
+            if (RanchMonster* a = weak.get()) a->set_position(p);
         }, seat + Vector3(0, 0.28f, 0.65f), seat, SEAT_SLIDE_SECS)
         .ease(engine::Trans::SINE, engine::Ease::IN_OUT);
     seat_tween_->interval(SEAT_PAUSE_SECS);
     seat_tween_->callback([this, weak] {
-        if (TownActor* a = weak.get()) {
+        if (RanchMonster* a = weak.get()) {
             a->hold_still();
             if (!posed_) a->set_process_mode(engine::ProcessMode::INHERIT);
         }
@@ -208,12 +211,12 @@ void TownSocial::empty_house_mug(engine::Node3D& mug) { DrinkModels::empty_house
 // ---- stage ----
 
 void TownSocial::perform() {
-    TownActor* performer = make_actor(Vector3(-15.7f, 0.65f, 3.5f));
+    RanchMonster* performer = make_actor(Vector3(-15.7f, 0.65f, 3.5f));
     performer->goto_mark(Vector3(-20, 0.65f, 2.5f), Vector3(-20, 0.65f, 9), 0.65);
 }
 
 void TownSocial::react(bool laugh) {
-    if (TownActor* a = actor_.get(); laugh && a != nullptr) a->celebrate();
+    if (RanchMonster* a = actor_.get(); laugh && a != nullptr) a->celebrate();
     if (engine::Label3D* old = reaction_.get()) old->queue_free();
     auto label = std::make_unique<engine::Label3D>("Reaction");
     label->rasterizer = std::make_shared<engine::FontLabelRasterizer>();

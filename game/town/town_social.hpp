@@ -13,7 +13,6 @@
 #include "engine/core/tween.hpp"
 #include "engine/render/transform3d.hpp"
 #include "engine/scene3d/node3d.hpp"
-#include "game/town/stand_in_monster.hpp"
 
 namespace engine {
 class Camera3D;
@@ -22,10 +21,9 @@ class Label3D;
 
 namespace vostrel {
 
+class RanchMonster;
 class StoolChug;
 class Town;
-
-using TownActor = StandInMonster;
 
 inline constexpr engine::Vector3 HOUSE_DRINK_AT{19.5f, 2.306f, 2.4f};
 
@@ -52,8 +50,8 @@ public:
 
     // ---- actor ----
     void clear_actor() override;
-    TownActor* make_actor(engine::Vector3 at);
-    TownActor* actor() const { return actor_.get(); }
+    RanchMonster* make_actor(engine::Vector3 at);
+    RanchMonster* actor() const { return actor_.get(); }
     engine::Node3D* house_drink() const { return house_drink_.get(); }
     StoolChug* chug() const { return chug_.get(); }
     // The seated actor is a posed biped (its legs bent by hand, its update off).
@@ -77,10 +75,10 @@ private:
     Town* town() const;
     engine::Camera3D* camera() const;
     void camera_to(engine::Vector3 from, engine::Vector3 look, double secs);
-    void pose_seated(TownActor& actor);
+    void pose_seated(RanchMonster& actor);
 
     engine::Transform3D home_;
-    engine::Weak<TownActor> actor_;
+    engine::Weak<RanchMonster> actor_;
     engine::Weak<engine::Node3D> house_drink_;
     engine::Weak<StoolChug> chug_;
     engine::Weak<engine::Label3D> reaction_;
