@@ -38,7 +38,8 @@ protected:
     // Steps until the seating has ended; the frames it took.
     int seat() {
         int ready = 0;
-        social().stool_ready.connect(nullptr, [&ready] { ++ready; }, engine::ConnectMode::ONE_SHOT);
+        social().stool_ready.connect(
+            nullptr, [&ready] { ++ready; }, engine::ConnectMode::ONE_SHOT);
         social().sit();
         int frames = 0;
         while (ready == 0 && frames < 600) {
@@ -139,7 +140,8 @@ TEST_F(TownActorTest, TheAudienceLaughsOrSitsSilentAndTheLabelRisesAway) {
         social().perform();
         step();
         // Onstage and standing.
-        ASSERT_TRUE(step_until([this] { return !actor().brain.moving && actor().position().x < -19.5f; }, 60 * 5));
+        ASSERT_TRUE(
+            step_until([this] { return !actor().brain.moving && actor().position().x < -19.5f; }, 60 * 5));
         ASSERT_NE(actor().anim, nullptr);
         social().react(laugh);
         step();
