@@ -25,6 +25,14 @@ namespace {
 constexpr double TAU = 6.283185307179586;
 
 float uf(engine::RandomSource& r, double a, double b) { return static_cast<float>(r.randf_range(a, b)); }
+// Draws x, then y, then z: written inside one constructor, the draws would run in the order the compiler
+// picks, and the desktop and the web build would not replay one seed alike.
+engine::Vector3 uf3(engine::RandomSource& r, engine::Vector3 lo, engine::Vector3 hi) {
+    const float x = uf(r, lo.x, hi.x);
+    const float y = uf(r, lo.y, hi.y);
+    const float z = uf(r, lo.z, hi.z);
+    return engine::Vector3(x, y, z);
+}
 
 // A sound's value at a time, scaled by a quarter, clamped and truncated to a 16-bit sample.
 int16_t sample(double s) {
@@ -84,7 +92,9 @@ void FeedingDirector::puff(Vector3 at) {
     p->set_global_position(at);
     engine::RandomSource& shared = engine::rng();
     const Vector3 from = p->position();
-    const Vector3 to = from + Vector3(uf(shared, -1.4, 1.4), 3.8f, uf(shared, -0.8, 0.8));
+    const float dx = uf(shared, -1.4, 1.4);
+    const float dz = uf(shared, -0.8, 0.8);
+    const Vector3 to = from + Vector3(dx, 3.8f, dz);
     engine::TweenHandle tw = p->create_tween();
     tw->set_parallel(true);
     tw->to([p](Vector3 v) { p->set_position(v); }, from, to, 1.8);
@@ -183,7 +193,7 @@ engine::Task FeedingDirector::kitchen(engine::Node3D* kitchen_node) {
                 const float d = uf(r, -1.6, 1.6);
                 f.finish = Vector3(std::clamp(x0 + d, -1.35f, 1.35f), -0.36f, -0.18f);
                 f.height = uf(r, 0.58, 0.95);
-                f.spin = Vector3(uf(r, -3, 3), uf(r, -2, 2), uf(r, -7, 7));
+                f.spin = uf3(r, Vector3(-3, -2, -7), Vector3(3, 2, 7));
                 flights.push_back(f);
                 if (engine::Node3D* u = utensils[static_cast<size_t>(pick)].get()) u->show();
                 rock_speed += uf(r, -0.38, 0.38);

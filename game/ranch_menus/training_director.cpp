@@ -113,6 +113,21 @@ namespace {
 
 float u(double a, double b) { return static_cast<float>(engine::rng().randf_range(a, b)); }
 
+// Draws x, then y, then z. A constructor's arguments are evaluated in an order each compiler picks, so
+// draws written inside one would give the desktop and the web build different looks for one seed.
+Vector3 u3(Vector3 lo, Vector3 hi) {
+    const float x = u(lo.x, hi.x);
+    const float y = u(lo.y, hi.y);
+    const float z = u(lo.z, hi.z);
+    return Vector3(x, y, z);
+}
+// A draw on the level y: x, then z.
+Vector3 u_level(double x0, double x1, float y, double z0, double z1) {
+    const float x = u(x0, x1);
+    const float z = u(z0, z1);
+    return Vector3(x, y, z);
+}
+
 float axis_value(const engine::Node3D& n, TrainingDirector::Axis axis) {
     using A = TrainingDirector::Axis;
     switch (axis) {
@@ -382,7 +397,7 @@ double TrainingDirector::strain(double secs, float amp) {
     if (b == nullptr) return secs;
     const Vector3 start = b->position();
     engine::TweenHandle tw = create_tween().bind(b);
-    tw->method([b, start, amp](float) { b->set_position(start + Vector3(u(-amp, amp), 0.0f, u(-amp, amp))); }, 0.0f,
+    tw->method([b, start, amp](float) { b->set_position(start + u_level(-amp, amp, 0.0f, -amp, amp)); }, 0.0f,
                1.0f, secs);
     tw->callback([b, start] { b->set_position(start); });
     return secs;
@@ -460,10 +475,10 @@ void TrainingDirector::dust(Vector3 at, int count, Color tint) {
         puff->set_mesh(MB::sphere(u(0.11, 0.22), 6, 8));
         puff->material_override = mat;
         puff->cast_shadow = false;
-        puff->set_position(at + Vector3(u(-0.45, 0.45), 0.12f, u(-0.35, 0.35)));
+        puff->set_position(at + u_level(-0.45, 0.45, 0.12f, -0.35, 0.35));
         engine::Node3D* n = add_fx(std::move(puff));
         if (n == nullptr) return;
-        const Vector3 to = n->position() + Vector3(u(-0.6, 0.6), 0.52f, u(-0.4, 0.4));
+        const Vector3 to = n->position() + u_level(-0.6, 0.6, 0.52f, -0.4, 0.4);
         engine::TweenHandle tw = n->create_tween();
         tw->to([n] { return n->position(); }, [n](Vector3 p) { n->set_position(p); }, to, 0.5);
         tw->parallel().to([mat](float a) { mat->albedo_color.a = a; }, tint.a, 0.0f, 0.5);
@@ -481,15 +496,15 @@ void TrainingDirector::straw_burst(Vector3 at, int count) {
         wisp->set_mesh(MB::box(Vector3(u(0.18, 0.34), 0.035f, 0.035f)));
         wisp->material_override = MB::mat(c, 0.85);
         wisp->cast_shadow = false;
-        const Vector3 start = at + Vector3(u(-0.25, 0.25), u(-0.2, 0.3), u(-0.25, 0.25));
+        const Vector3 start = at + u3(Vector3(-0.25f, -0.2f, -0.25f), Vector3(0.25f, 0.3f, 0.25f));
         wisp->set_position(start);
         const float tau = 2.0f * engine::PI;
-        const Vector3 rot0(u(0, tau), u(0, tau), u(0, tau));
+        const Vector3 rot0 = u3(Vector3(0.0f), Vector3(tau));
         wisp->set_rotation(rot0);
         engine::Node3D* n = add_fx(std::move(wisp));
         if (n == nullptr) return;
-        const Vector3 thrown = start + Vector3(u(-1.3, 1.3), u(0.55, 1.45), u(-1.1, 1.1));
-        const Vector3 spin = rot0 + Vector3(u(-5, 5), u(-5, 5), u(-5, 5));
+        const Vector3 thrown = start + u3(Vector3(-1.3f, 0.55f, -1.1f), Vector3(1.3f, 1.45f, 1.1f));
+        const Vector3 spin = rot0 + u3(Vector3(-5.0f), Vector3(5.0f));
         engine::TweenHandle tw = n->create_tween();
         tw->to([n] { return n->position(); }, [n](Vector3 p) { n->set_position(p); }, thrown, 0.36)
             .ease(Trans::QUAD, Ease::OUT);
@@ -534,7 +549,7 @@ void TrainingDirector::speed_streaks(Vector3 at, Vector3 dir) {
         streak->set_mesh(MB::box(Vector3(0.035f, 0.035f, u(0.85, 1.45))));
         streak->material_override = mat;
         streak->cast_shadow = false;
-        const Vector3 start = at + Vector3(u(-0.3, 0.3), 0.5f + 0.38f * static_cast<float>(i), u(-0.35, 0.35));
+        const Vector3 start = at + u_level(-0.3, 0.3, 0.5f + 0.38f * static_cast<float>(i), -0.35, 0.35);
         streak->set_position(start);
         streak->set_rotation(Vector3(0, yaw, 0));
         engine::Node3D* n = add_fx(std::move(streak));
