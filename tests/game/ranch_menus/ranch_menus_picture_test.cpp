@@ -115,14 +115,16 @@ TEST_F(DirectorPicture, ADrillMidBurstDustBeyondTheBoulderAndAMarkAboveTheActor)
     MB::add(boulder, "Rock", MB::sphere(0.95f, 12, 16), MB::mat(Color{0.5f, 0.48f, 0.45f, 1}), Vector3(0, 0.95f, 0));
     rig.boulder = boulder;
     fake::FakeActor* actor = add_actor(spot + Vector3(2.15f, 0, 0));
-    // From the boulder's far side, so the dust it throws up behind it is in view.
-    ranch_->camera()->look_at_from_position(Vector3(-6.5f, 3.0f, 7.5f), Vector3(0.0f, 1.2f, 0));
+    // Low on the boulder's far side, so the dust it throws up at its foot is in front of it.
+    ranch_->camera()->look_at_from_position(Vector3(-8.0f, 1.2f, 1.5f), Vector3(0.0f, 0.9f, 0));
     auto* director = ranch_->add_child(std::make_unique<TrainingDirector>());
     director->run(*actor, rig, "power", false, true);
-    // Into the second burst: its dust has just risen on the far side of the boulder.
+    // Into the second burst: its dust has just risen on the far side of the boulder, before it drifts (the
+    // boulder's next push may roll over it). The mark is up by then.
     engine::Node3D* dust = nullptr;
     for (int i = 0; i < 60 * 3 && dust == nullptr; ++i) {
         step(1);
+        if (i == 50) director->bubble("!", Color{1.0f, 0.85f, 0.35f, 1.0f}, 2.0);
         int seen = 0;
         for (const auto& w : director->fx)
             if (engine::Node3D* n = w.get(); n != nullptr && n->name().rfind("Dust", 0) == 0) {
@@ -130,9 +132,6 @@ TEST_F(DirectorPicture, ADrillMidBurstDustBeyondTheBoulderAndAMarkAboveTheActor)
             }
     }
     ASSERT_NE(dust, nullptr);
-    step(4);
-    director->bubble("!", Color{1.0f, 0.85f, 0.35f, 1.0f}, 1.0);
-    step(6);
     const engine::Image shot = draw("drill_boulder_mid_burst.png");
     // The puffs lie beyond the boulder (toward -X) and show over what is behind them.
     std::vector<Vector3> puffs;
@@ -151,10 +150,19 @@ TEST_F(DirectorPicture, ADrillMidBurstDustBeyondTheBoulderAndAMarkAboveTheActor)
     for (const auto& w : director->fx)
         if (engine::Node3D* n = w.get()) n->hide();
     const engine::Image bare = draw("drill_boulder_mid_burst_bare.png");
+    // Somewhere on each puff's disc, which the boulder may partly hide.
     int changed = 0;
     for (const Vector3& p : puffs) {
-        const Color a = at(shot, p), b = at(bare, p);
-        if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.04f) ++changed;
+        const engine::Vector2 c = screen(p);
+        bool shows = false;
+        for (int dy = -5; dy <= 5 && !shows; ++dy)
+            for (int dx = -5; dx <= 5 && !shows; ++dx) {
+                const int x = std::clamp(static_cast<int>(c.x) + dx, 0, width_ - 1);
+                const int y = std::clamp(static_cast<int>(c.y) + dy, 0, height_ - 1);
+                const Color a = shot.pixel(x, y), b = bare.pixel(x, y);
+                shows = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.04f;
+            }
+        changed += shows ? 1 : 0;
     }
     EXPECT_GE(changed, 1);
     // The mark's letters differ from the sky behind them somewhere near its centre.
