@@ -13,6 +13,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/input_event.hpp"
 #include "engine/render/image.hpp"
+#include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/node3d.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/button.hpp"
@@ -134,12 +135,14 @@ TEST_F(CardShopTest, TheCardSettlesClampsItsTiltAndAlwaysFlipsToTheOtherSide) {
     EXPECT_EQ(p.card()->rotation(), p.target_rotation());
     EXPECT_NE(p.stage_view()->update_mode, engine::ViewUpdate::ALWAYS);
     const float yaw = p.target_rotation().y;
-    engine::InputEvent down = engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, true, {10, 10});
+    engine::InputEvent down =
+        engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, true, {10, 10});
     p.gui_input(down);
     engine::InputEvent move = engine::InputEvent::mouse_motion_event(
         {190, 110}, {180, 100}, engine::mouse_button_bit(engine::MouseButton::LEFT));
     p.gui_input(move);
-    engine::InputEvent up = engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, false, {190, 110});
+    engine::InputEvent up =
+        engine::InputEvent::mouse_button_event(engine::MouseButton::LEFT, false, {190, 110});
     p.gui_input(up);
     EXPECT_FALSE(p.dragging());
     EXPECT_GT(std::abs(p.target_rotation().y - yaw), 1.0f);
@@ -177,6 +180,87 @@ TEST_F(CardShopTest, AHiddenShopHoldsTheCardStillAndClosingFreesTheViews) {
     EXPECT_EQ(print.get(), nullptr);
     EXPECT_EQ(back.get(), nullptr);
     EXPECT_TRUE(held_art().empty());
+}
+
+// The town's flow: the rows, the first card, a sleeve's press that only finds the card in the singles, one
+// booking per press with the career's answer, and the binder's count.
+TEST_F(CardShopTest, TheTownFlowFindsASleeveInTheSinglesThenBuysOnePerPress) {
+    state_->card_stock = engine::Dictionary{};
+    CardShopMenu* shop = open();
+    ASSERT_EQ(shop->rows().size(), MonsterCards::BROWSE_ORDER.size());
+    ASSERT_EQ(shop->rows().size(), 25u);
+    float last_y = -1e9f;
+    for (std::string_view id : MonsterCards::BROWSE_ORDER) {
+        const auto row = shop->rows().find(std::string(id));
+        ASSERT_NE(row, shop->rows().end()) << id;
+        const float y = row->second.title->global_rect().position.y;
+        EXPECT_GT(y, last_y) << id;
+        last_y = y;
+    }
+    EXPECT_EQ(shop->selected(), "door_pop_comic");
+    EXPECT_EQ(shop->progress()->text(), "0 / 25 collected");
+    int purchased = 0;
+    shop->purchased.connect(nullptr, [&purchased] { ++purchased; });
+    shop->set_binder(true);
+    ASSERT_TRUE(shop->is_sleeve("door_pop_comic"));
+    EXPECT_EQ(shop->buy_button()->text(), "Find in singles");
+    const int saves = state_->saves;
+    shop->buy_button()->press();
+    step();
+    EXPECT_FALSE(shop->is_binder());
+    EXPECT_EQ(shop->selected(), "door_pop_comic");
+    EXPECT_EQ(state_->saves, saves);
+    EXPECT_EQ(state_->money, 500);
+    EXPECT_EQ(purchased, 0);
+    // Now the press buys, once.
+    career_test::TestGameState twin;
+    twin.card_stock = engine::Dictionary{};
+    twin.money = 500;
+    const std::string answer = twin.buy_monster_card("door_pop_comic").get("message", "").to_string();
+    shop->buy_button()->press();
+    step();
+    EXPECT_EQ(state_->saves, saves + 1);
+    EXPECT_EQ(state_->money, 425);
+    EXPECT_EQ(purchased, 1);
+    EXPECT_EQ(shop->message()->text(), answer);
+    EXPECT_EQ(shop->progress()->text(), "1 / 25 collected");
+    EXPECT_EQ(MonsterCards::collected(state_->card_stock), 1);
+}
+
+// The card stays inside the stage that films it at every turn and allowed tilt, in a landscape, a portrait
+// and a phone's window.
+TEST_F(CardShopTest, TheCardsCornersStayInsideTheStageAtEveryAngle) {
+    for (engine::Vector2 window :
+         {engine::Vector2(1280, 720), engine::Vector2(780, 950), engine::Vector2(844, 390)}) {
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y));
+        gui_.set_viewport_size(window);
+        CardShopMenu* shop = open();
+        step(3);
+        CardPreview& p = *shop->preview();
+        const engine::Vector2 stage(static_cast<float>(p.stage_view()->width()),
+                                    static_cast<float>(p.stage_view()->height()));
+        const engine::Camera3D& cam = *p.camera();
+        for (float pitch : {-CardPreview::TILT_LIMIT, 0.0f, CardPreview::TILT_LIMIT}) {
+            for (int k = 0; k < 24; ++k) {
+                const float yaw = static_cast<float>(k) * 2.0f * 3.14159265f / 24.0f;
+                p.card()->set_rotation(engine::Vector3(pitch, yaw, 0));
+                const engine::Transform3D t = p.card()->global_transform();
+                for (int c = 0; c < 8; ++c) {
+                    const engine::Vector3 corner((c & 1 ? 0.5f : -0.5f) * CardPreview::CARD_W,
+                                                 (c & 2 ? 0.5f : -0.5f) * CardPreview::CARD_H,
+                                                 (c & 4 ? 0.5f : -0.5f) * CardPreview::CARD_T);
+                    const engine::Vector3 at = t.xform(corner);
+                    ASSERT_FALSE(cam.is_position_behind(at));
+                    const engine::Vector2 px = cam.project_to_screen(at);
+                    EXPECT_TRUE(px.x >= 0 && px.y >= 0 && px.x <= stage.x && px.y <= stage.y)
+                        << "pitch " << pitch << " yaw " << yaw << " corner " << c << " at " << px.x << ", "
+                        << px.y;
+                }
+            }
+        }
+        shop->queue_free();
+        step(2);
+    }
 }
 
 }  // namespace
