@@ -1,6 +1,7 @@
-// The ranch's staged views on the GL back end, offscreen at 1280 x 720: the drill spotlight and a held
-// "data" framing with the stand-in monster, two drill stagings with their fallback props and caption, the
-// seven dishes in a row, and the stage rig lit and unlit. Skipped where no GL context can be made.
+// The ranch's views on the GL back end, offscreen at 1280 x 720: the home follow beside a stub command
+// list, the drill spotlight and a held "data" framing with the stand-in monster, two drill stagings with
+// their fallback props and caption, the seven dishes in a row, and the stage rig lit and unlit. Skipped
+// where no GL context can be made.
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +11,9 @@
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/canvas_layer.hpp"
+#include "engine/ui/control.hpp"
 #include "game/ranch/food_props.hpp"
+#include "game/ranch/ranch_menus_port.hpp"
 #include "game/ranch/ranch_monster.hpp"
 #include "game/ranch/theatre.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
@@ -178,6 +181,50 @@ TEST(RanchViewsPicture, TheStageRigLitAndUnlit) {
     ASSERT_TRUE(theatre->is_on());
     const engine::Image lit = capture(h, "ranch_stage_lit.png");
     EXPECT_GT(patch_luminance(lit, cam, p + Vector3(0, 0.06f, 0)), patch_luminance(unlit, cam, p + Vector3(0, 0.06f, 0)) + 0.05);
+}
+
+// The menus' layer with a command list whose left edge stands at 70 % of the width.
+class StubMenus : public engine::Node, public RanchMenus {
+public:
+    StubMenus() : engine::Node("UI") {
+        auto c = std::make_unique<engine::Control>();
+        c->set_position(engine::Vector2(0.7f * 1280, 140));
+        c->set_size(engine::Vector2(300, 380));
+        list = add_child(std::move(c));
+    }
+    engine::Control* main_menu() const override { return list; }
+    engine::Control* list = nullptr;
+};
+
+TEST(RanchViewsPicture, TheHomeFollowFramesTheMonsterBesideTheCommandList) {
+    RanchHarness h("views_standins", engine::Display::WINDOW, true);
+    h.state.species = "haunt";
+    h.env.set("VOSTREL_TOD", "day");
+    h.env.set("VOSTREL_WEATHER", "clear");
+    h.on_start = [](engine::Application& app) { register_species_import_hooks(app.loader()); };
+    engine::ScopedRng rng{20260415};
+    RanchParts parts;
+    parts.monster = [&h]() -> std::unique_ptr<engine::Node3D> {
+        auto m = std::make_unique<RanchMonster>(RanchMonsterServices{&h.state, &h.app().loader(), h.transition});
+        m->set_position(Vector3(3, 0, 9));
+        return m;
+    };
+    parts.ui = [] { return std::make_unique<StubMenus>(); };
+    if (!h.open({}, parts)) GTEST_SKIP() << "no GL window here";
+    auto* actor = h.ranch->get_node<RanchMonster>("Monster");
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->model, nullptr);
+    actor->brain_on = false;
+    h.run_seconds(2.0);
+    engine::Camera3D* cam = h.ranch->camera();
+    const Vector3 centre = actor->global_position() + Vector3(0, 0.5f * static_cast<float>(actor->height()), 0);
+    const engine::Image shot = capture(h, "ranch_home_follow.png");
+    const double target_x = (0.7 * 1280 - 24) / 2.0;
+    EXPECT_NEAR(cam->project_to_screen(centre).x, target_x, 0.05 * 1280);
+    // The monster's own colour at its projected centre: hiding it changes that pixel.
+    actor->model->hide();
+    const engine::Image without = capture(h, "ranch_home_follow_without.png");
+    EXPECT_GT(std::abs(patch_luminance(shot, cam, centre) - patch_luminance(without, cam, centre)), 0.02);
 }
 
 }  // namespace
