@@ -24,6 +24,7 @@
 #include "game/kit/transition.hpp"
 #include "game/kit/web_perf.hpp"
 #include "game/ranch/ranch_scene.hpp"
+#include "game/ranch_menus/director_parts.hpp"
 #include "game/ranch_menus/ranch_menu_setup.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
 #include "game/town/town_scene.hpp"
@@ -55,6 +56,7 @@ void register_scenes(vostrel::SceneRegistry& registry, vostrel::GameState& state
     vostrel::register_battle_scene(registry, vostrel::BattleServices{state, &transition}, battle_views);
     vostrel::RanchParts ranch_parts;
     ranch_parts.ui = vostrel::ranch_ui_part(state, transition, &loader, vostrel::RanchMenuParts{});
+    ranch_parts.directors = vostrel::ranch_directors(state);
     vostrel::register_ranch_scene(registry, vostrel::RanchServices{&state, &transition, &loader}, ranch_parts);
     vostrel::register_town_scene(registry, state);
     vostrel::register_venue_view(registry);

@@ -21,6 +21,7 @@
 #include "engine/ui/style_box.hpp"
 #include "game/career/game_state.hpp"
 #include "game/ranch_menus/ranch_world.hpp"
+#include "game/ranch_menus/ranch_world_adapter.hpp"
 #include "game/ranch_menus/rest_panel.hpp"
 
 namespace vostrel {
@@ -75,7 +76,7 @@ RestNap RestNap::of(const GameState& state) {
     return nap;
 }
 
-RestDirector::RestDirector(RestNap nap) : engine::Node("RestDirector"), nap_(std::move(nap)) {
+RestDirector::RestDirector(RestNap nap) : RanchRestDirector("RestDirector"), nap_(std::move(nap)) {
     if (!nap_.preview) nap_.preview = [] { return engine::Dictionary{}; };
     if (!nap_.seconds) nap_.seconds = [] { return int64_t{0}; };
 }
@@ -512,6 +513,13 @@ void RestDirector::free_letters() {
 }
 
 // ---- the nap ----
+
+RestDirector::~RestDirector() = default;
+
+engine::Task RestDirector::run_live(Ranch& ranch, bool resumed) {
+    own_world_ = std::make_unique<RanchWorldAdapter>(ranch);
+    co_await engine::until(run_live(*own_world_, resumed, nullptr));
+}
 
 engine::Task RestDirector::run_live(RanchWorld& ranch, bool resumed, std::shared_ptr<std::string> answer) {
     ranch_ = &ranch;

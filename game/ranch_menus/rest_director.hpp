@@ -19,6 +19,7 @@
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/label3d.hpp"
 #include "engine/scene3d/node3d.hpp"
+#include "game/ranch/ranch_directors.hpp"
 
 namespace engine {
 class Button;
@@ -67,7 +68,7 @@ struct RestPanelText {
     engine::Color wake_glow;
 };
 
-class RestDirector : public engine::Node, public engine::UnhandledInputHandler {
+class RestDirector : public RanchRestDirector, public engine::UnhandledInputHandler {
 public:
     static constexpr double ZZZ_EVERY = 2.6;
     static inline const engine::Color IVORY = engine::hex_color("efe9da");
@@ -76,9 +77,13 @@ public:
     static constexpr double TOUR_SECONDS = 83.0;
 
     explicit RestDirector(RestNap nap = {});
+    ~RestDirector() override;
 
     // The nap; its answer ("wake", "exchange" or "town") is written into `answer` and kept in exit_dest.
     engine::Task run_live(RanchWorld& ranch, bool resumed = false, std::shared_ptr<std::string> answer = nullptr);
+    // The same on the ranch scene itself; its answer is read back through answer().
+    engine::Task run_live(Ranch& ranch, bool resumed) override;
+    std::string answer() const override { return exit_dest; }
 
     void press_wake();
     void leave_napping(const std::string& dest);
@@ -143,6 +148,7 @@ private:
 
     RestNap nap_;
     RanchWorld* ranch_ = nullptr;
+    std::unique_ptr<RanchWorld> own_world_;  // the ranch scene's adapter, when run on the scene itself
     engine::Weak<engine::Node3D> ranch_root_;
     engine::Weak<engine::Node3D> monster_;
     RanchActor* actor_ = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/input_event.hpp"
 #include "engine/scene3d/animation_player.hpp"
+#include "game/ranch_menus/ranch_world_adapter.hpp"
 #include "game/ranch_menus/study_book.hpp"
 #include "game/ranch_menus/study_reading_pose.hpp"
 
@@ -27,7 +28,7 @@ float flat_len(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
 
-StudyDirector::StudyDirector() : engine::Node("StudyDirector") {}
+StudyDirector::StudyDirector() : RanchStudyDirector("StudyDirector") {}
 
 StudyDirector::~StudyDirector() = default;
 
@@ -222,6 +223,13 @@ engine::Task StudyDirector::nod(float base) {
     }
     set_roll(base);
     keep_carry(t - SECS);
+}
+
+engine::Task StudyDirector::run(Ranch& ranch, RanchStudyRig& data, bool is_hard, bool succeeded) {
+    auto* rig = dynamic_cast<StudyRig*>(&data);
+    if (rig == nullptr) co_return;
+    own_world_ = std::make_unique<RanchWorldAdapter>(ranch);
+    co_await engine::until(run(*own_world_, *rig, is_hard, succeeded));
 }
 
 engine::Task StudyDirector::run(RanchWorld& ranch, StudyRig& data, bool is_hard, bool succeeded) {

@@ -21,6 +21,7 @@
 #include "engine/platform/input_router.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/node3d.hpp"
+#include "game/ranch/ranch_directors.hpp"
 #include "game/ranch_menus/ranch_world.hpp"
 
 namespace vostrel {
@@ -48,12 +49,17 @@ struct StudySnapshot {
     bool tower_visible = true;
     ActorBrain brain;
 
+    // The adapters `ranch` and `actor` point at when the ranch's own factory made them for this loft; kept
+    // as long as any copy of the rig.
+    std::shared_ptr<RanchWorld> own_ranch;
+    std::shared_ptr<RanchActor> own_actor;
+
     RanchActor* live_actor() const { return monster.get() != nullptr ? actor : nullptr; }
     RanchWorld* live_ranch() const { return ranch_root.get() != nullptr ? ranch : nullptr; }
 };
 
 // The loft's drill rig. Copies share one snapshot, so the undo step runs once whichever copy it is given.
-struct StudyRig {
+struct StudyRig : RanchStudyRig {
     static constexpr float TOP_FLOOR = 12.43f;
     static constexpr int STAIR_TREADS = 36;
 
@@ -73,10 +79,7 @@ struct StudyRig {
     std::shared_ptr<StudySnapshot> state;
     int stair_treads = STAIR_TREADS;
     float radius = 0.0f;
-    // Set by the ranch and the director.
-    bool tower = true;
-    std::string variation = "smart_tower_light";
-    engine::Weak<engine::Node> director;
+    // Set by the director (the ranch sets tower, variation and director).
     engine::Weak<StudyReadingPose> reading_pose;
 };
 
@@ -86,7 +89,7 @@ struct StudyMeasures {
     static StudyMeasures of(std::optional<float> height);
 };
 
-class StudyDirector : public engine::Node, public engine::UnhandledInputHandler {
+class StudyDirector : public RanchStudyDirector, public engine::UnhandledInputHandler {
 public:
     static constexpr std::array<float, 4> LEVELS{0.1f, 4.92f, 8.95f, 12.43f};
 
@@ -105,8 +108,10 @@ public:
 
     // The study; `data` is kept and its `phase` and `reading_pose` written.
     engine::Task run(RanchWorld& ranch, StudyRig& data, bool is_hard, bool succeeded);
+    // The same on the ranch scene itself, for a rig its factory built; another kind of rig runs nothing.
+    engine::Task run(Ranch& ranch, RanchStudyRig& data, bool is_hard, bool succeeded) override;
     // The running study stops at its next step and leaves everything for the undo step.
-    void abort() { cancelled = true; }
+    void abort() override { cancelled = true; }
 
     void unhandled_input(engine::InputEvent& event) override;
 
@@ -154,6 +159,7 @@ private:
 
     StudyRig* data_ = nullptr;  // the caller's rig, alive while `run` is awaited
     double carry_ = 0.0;
+    std::unique_ptr<RanchWorld> own_world_;  // the ranch scene's adapter, when run on the scene itself
 };
 
 }  // namespace vostrel

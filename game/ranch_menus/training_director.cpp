@@ -447,7 +447,13 @@ void TrainingDirector::cam_punch(float strength, double secs) {
 
 // ---- effects ----
 
-engine::Node3D* TrainingDirector::fx_parent() { return dynamic_cast<engine::Node3D*>(parent()); }
+// The nearest 3D node above the director: its parent, or the ranch root when the ranch's own director node
+// holds it.
+engine::Node3D* TrainingDirector::fx_parent() {
+    for (engine::Node* n = parent(); n != nullptr; n = n->parent())
+        if (auto* n3 = dynamic_cast<engine::Node3D*>(n)) return n3;
+    return nullptr;
+}
 
 engine::Node3D* TrainingDirector::add_fx(std::unique_ptr<engine::Node3D> node) {
     engine::Node3D* parent = fx_parent();

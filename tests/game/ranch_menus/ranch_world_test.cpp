@@ -9,8 +9,13 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/task.hpp"
+#include "engine/core/rng.hpp"
+#include "game/ranch/ranch_monster.hpp"
+#include "game/ranch_menus/director_parts.hpp"
 #include "game/ranch_menus/ranch_world.hpp"
 #include "game/ranch_menus/ranch_world_adapter.hpp"
+#include "game/ranch_menus/rest_director.hpp"
+#include "game/ranch_menus/study_director.hpp"
 #include "tests/game/ranch/ranch_fixture.hpp"
 #include "tests/game/ranch_menus/fake_ranch.hpp"
 
@@ -189,6 +194,83 @@ TEST(RanchWorldAdapter, EveryMemberReachesTheRealRanch) {
     world.follow_clock(0.5);
     world.apply_season();
     h.step(60);
+}
+
+// The real ranch with the ranch's own actor and this folder's directors, as the game's start-up gives them:
+// a drill plays its routine with its effects under the ranch root, the study loft is built, run and put
+// back, and the nap answers for its director.
+TEST(RanchDirectorParts, TheRealRanchRunsEachDirector) {
+    ranch_fixture::RanchHarness h("menus_directors_assets");
+    engine::ScopedRng seeded(20260415);
+    h.state.species = "cairn";
+    RanchParts parts;
+    parts.monster = [&h]() -> std::unique_ptr<engine::Node3D> {
+        return std::make_unique<RanchMonster>(RanchMonsterServices{&h.state, &h.app().loader(), h.transition});
+    };
+    parts.directors = ranch_directors(h.state);
+    ASSERT_TRUE(h.open({}, parts));
+    Ranch& ranch = *h.ranch;
+    h.step(2);
+    auto finish = [&h](const engine::Task& t, double limit) {
+        int frames = 0;
+        while (t.is_running() && frames < limit * 60) {
+            h.step();
+            ++frames;
+        }
+        EXPECT_FALSE(t.is_running());
+        return frames / 60.0;
+    };
+
+    // A drill: the routine's length and its dust, then nothing of the director left.
+    h.env.set("VOSTREL_TRAIN_VAR", "power_boulder_nudge");
+    ranch.training_scene_begin("power");
+    const engine::Task drill = ranch.training_vignette("power", false, true);
+    bool dust = false, director = false;
+    int frames = 0;
+    while (drill.is_running() && frames < 30 * 60) {
+        h.step();
+        ++frames;
+        for (engine::Node* c : ranch.children()) {
+            dust = dust || c->name().rfind("Dust", 0) == 0;
+            director = director || dynamic_cast<TrainingDirectorPart*>(c) != nullptr;
+        }
+    }
+    EXPECT_FALSE(drill.is_running());
+    EXPECT_TRUE(director);
+    EXPECT_TRUE(dust) << "the effects go under the ranch root";
+    EXPECT_GT(frames / 60.0, 5.0) << "the boulder nudge's 5 s after the walk-in, and the reaction";
+    h.step();
+    for (engine::Node* c : ranch.children()) EXPECT_EQ(dynamic_cast<TrainingDirectorPart*>(c), nullptr);
+    ranch.training_scene_end();
+    EXPECT_FALSE(ranch.is_scene_busy());
+
+    // The study loft: the ranch's rig is the loft's own, run to its end and undone at the scene end.
+    h.env.set("VOSTREL_TRAIN_VAR", "smart_tower_light");
+    ranch.training_scene_begin("smart");
+    auto* loft = dynamic_cast<StudyRig*>(ranch.drill_staging().study_rig().get());
+    ASSERT_NE(loft, nullptr);
+    ASSERT_NE(loft->stage.get(), nullptr);
+    ASSERT_NE(loft->state, nullptr);
+    EXPECT_NE(loft->state->live_actor(), nullptr);
+    finish(ranch.training_vignette("smart", false, true), 60.0);
+    EXPECT_EQ(loft->phase, "study_complete");
+    ranch.training_scene_end();
+    EXPECT_FALSE(ranch.is_scene_busy());
+    RanchWorldAdapter world(ranch);
+    ASSERT_NE(world.windmill(), nullptr);
+    EXPECT_TRUE(world.windmill()->is_visible());
+
+    // The nap: resumed, asleep, then off to the town.
+    const engine::Task nap = ranch.rest_live(true);
+    h.step(30);
+    RestDirector* rest = nullptr;
+    for (engine::Node* c : ranch.children())
+        if (auto* d = dynamic_cast<RestDirector*>(c)) rest = d;
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->phase, "sleeping");
+    rest->leave_napping("town");
+    finish(nap, 5.0);
+    EXPECT_EQ(ranch.rest_answer(), "town");
 }
 
 }  // namespace
