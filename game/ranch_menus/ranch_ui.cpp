@@ -174,7 +174,9 @@ void RanchUi::build_bottom_bars() {
 void RanchUi::build_stats_panel() {
     auto view = std::make_unique<MonsterStatus>(gs());
     view->hide();
-    view->closed.connect(this, [this] { on_data_closed(); });
+    view->closed.connect(this, [this] {
+        if (!closing_data_) on_data_closed();
+    });
     data_view_ = add_child(std::move(view));
 }
 
@@ -279,7 +281,13 @@ bool RanchUi::data_open() const {
 }
 
 void RanchUi::close_data() {
-    if (MonsterStatus* view = data_view_.get()) view->hide();
+    if (MonsterStatus* view = data_view_.get()) {
+        // Hiding the view emits its `closed`, which stands for the player closing it; this close is ours,
+        // and answering it would put up a main menu in the middle of whatever closes the view.
+        closing_data_ = true;
+        view->hide();
+        closing_data_ = false;
+    }
 }
 
 bool RanchUi::dialogue_up() const { return dlg_ != nullptr && dlg_->is_visible(); }

@@ -295,6 +295,7 @@ private:
     double spark_mult_ = 1.0;
     std::string discipline_mode_ = "slacked";
     engine::Weak<MonsterStatus> data_view_;
+    bool closing_data_ = false;  // the overlay itself is hiding the data view
     engine::Weak<TrainingBoard> training_board_;
     std::string active_train_key_ = "power";
     engine::Weak<DishPreview> feed_plate_;

@@ -549,5 +549,36 @@ TEST_F(RanchUiScreens, OneMainMenuAtTheTopRightAndNoneWhileTheBoardOpens) {
     EXPECT_EQ(shown_menus(ui_), 0);
 }
 
+// The data view emits `closed` whenever it is hidden; the overlay's own closes (the menu cleared under it)
+// must not answer that with a second main menu.
+TEST_F(RanchUiScreens, ClearingTheMenuOverTheDataViewLeavesOneMainMenu) {
+    adopt();
+    state_->story_flags.set("rollo_met", true);
+    enter();
+    run(0.1);
+    ui_->toggle_stats();
+    tree_.step(UI_FRAME);
+    ASSERT_TRUE(ui_->data_view()->is_visible());
+    EXPECT_EQ(shown_menus(ui_), 0);
+    ui_->show_main_menu();
+    tree_.step(UI_FRAME);
+    EXPECT_FALSE(ui_->data_view()->is_visible());
+    EXPECT_EQ(shown_menus(ui_), 1);
+    // Opened again and cleared by the today board: no menu at all.
+    ui_->toggle_stats();
+    tree_.step(UI_FRAME);
+    ui_->show_battle_menu();
+    tree_.step(UI_FRAME);
+    EXPECT_EQ(shown_menus(ui_), 0);
+    // The player's own close brings the main menu back, once.
+    ui_->show_main_menu();
+    ui_->toggle_stats();
+    tree_.step(UI_FRAME);
+    ui_->data_view()->close();
+    tree_.step(UI_FRAME);
+    EXPECT_EQ(shown_menus(ui_), 1);
+    EXPECT_NE(ui_->main_menu(), nullptr);
+}
+
 }  // namespace
 }  // namespace vostrel::fake
