@@ -128,6 +128,10 @@ public:
     // A paused tree runs only the nodes (and their timers, tweens, tasks) whose ProcessMode allows it.
     bool is_paused() const { return paused_; }
     void set_paused(bool paused) { paused_ = paused; }
+    // A tree whose scene nobody ever sees (a match server's): nodes may leave out work that only a
+    // picture reads, such as posing skeletons. Nothing that decides what happens may depend on it.
+    bool is_unwatched() const { return unwatched_; }
+    void set_unwatched(bool unwatched) { unwatched_ = unwatched; }
 
     // Runs hook at its stage every frame, lower order first (see stage_order), until removed or until
     // owner is gone.
@@ -322,6 +326,7 @@ private:
     double game_delta_ = 0;
     double real_delta_ = 0;
     bool paused_ = false;
+    bool unwatched_ = false;
     uint64_t timed_sequence_ = 0;
     bool quit_requested_ = false;
     int exit_code_ = 0;

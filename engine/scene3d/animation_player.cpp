@@ -36,6 +36,7 @@ struct AnimationPlayer::Target {
 struct AnimationPlayer::Binding {
     const Animation* clip;
     uint64_t revision;
+    bool bones;                // bone tracks were bound (else they all read -1)
     std::vector<int> targets;  // one per track; -1 where the track finds nothing
 };
 
@@ -270,20 +271,29 @@ int AnimationPlayer::target_for(Node* node, int bone, TrackType type, const std:
     return static_cast<int>(targets_.size()) - 1;
 }
 
-const AnimationPlayer::Binding& AnimationPlayer::binding_for(const Animation& clip) {
+const AnimationPlayer::Binding& AnimationPlayer::binding_for(const Animation& clip, bool bones) {
     for (Binding& b : bindings_) {
-        if (b.clip == &clip && b.revision == clip.revision()) return b;
+        if (b.clip == &clip && b.revision == clip.revision() && b.bones == bones) return b;
     }
     bindings_.erase(
         std::remove_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.clip == &clip; }),
         bindings_.end());
-    Binding binding{&clip, clip.revision(), {}};
+    Binding binding{&clip, clip.revision(), bones, {}};
     Node* root = get_node(root_node);
     for (int t = 0; t < clip.track_count(); ++t) {
         int target = -1;
+        const TrackType type = clip.track_type(t);
+        // A transform track with a subname poses a bone (or finds nothing).
+        if (!bones && type != TrackType::VALUE) {
+            const std::string& full = clip.track_path(t);
+            const size_t colon = full.find(':');
+            if (colon != std::string::npos && colon + 1 < full.size()) {
+                binding.targets.push_back(-1);
+                continue;
+            }
+        }
         const TrackPath path = split_track_path(clip.track_path(t));
         Node* node = root != nullptr ? (path.node.empty() ? root : root->get_node(path.node)) : nullptr;
-        const TrackType type = clip.track_type(t);
         if (node != nullptr) {
             if (type == TrackType::VALUE) {
                 if (!path.subname.empty()) target = target_for(node, -1, type, path.subname);
@@ -339,10 +349,12 @@ void AnimationPlayer::apply() {
     std::vector<int>& touched = touched_;
     touched.clear();
     bool stale = false;
+    // Nobody sees a pose in an unwatched tree.
+    const bool bones = tree() == nullptr || !tree()->is_unwatched();
     for (const auto& [playback, weight] : layers) {
         if (weight <= 0.0) continue;
         const Animation& clip = *playback->clip;
-        const Binding& binding = binding_for(clip);
+        const Binding& binding = binding_for(clip, bones);
         for (int track = 0; track < clip.track_count(); ++track) {
             const int index = binding.targets[static_cast<size_t>(track)];
             if (index < 0) continue;

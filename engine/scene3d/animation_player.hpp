@@ -9,6 +9,9 @@
 // A crossfade blends from the pose the clips being left would show (they keep playing while they fade)
 // to the new clip's, linearly over the blend time. A bone that only some of the blended clips move blends
 // against its rest.
+//
+// In a tree nobody watches (SceneTree::is_unwatched) bone tracks are neither bound, sampled nor written:
+// the clips' time, their other tracks and animation_finished run as they would anywhere else.
 #pragma once
 
 #include <memory>
@@ -115,7 +118,7 @@ private:
     // "lib/name" or "name" -> (library, clip name).
     static std::pair<std::string_view, std::string_view> split_name(std::string_view name);
     static void move_playback(Playback& playback, double delta, bool& reached_end);
-    const Binding& binding_for(const Animation& clip);
+    const Binding& binding_for(const Animation& clip, bool bones);
     int target_for(Node* node, int bone, TrackType type, const std::string& property);
     void apply();
 

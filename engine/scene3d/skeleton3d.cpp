@@ -213,6 +213,8 @@ void Skeleton3D::exit_tree() {
 
 void Skeleton3D::begin_modifiers(double delta) {
     in_modifier_stage_ = true;
+    // Modifiers only pose bones, and nobody sees an unwatched tree's poses.
+    if (tree() != nullptr && tree()->is_unwatched()) return;
     const Weak<Skeleton3D> self(this);
     for (size_t i = 0; i < child_count(); ++i) {
         auto* modifier = dynamic_cast<SkeletonModifier3D*>(child(i));

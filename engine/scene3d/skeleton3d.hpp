@@ -4,7 +4,8 @@
 // The bone-modifier stage: every frame, after the animation players and before drawing, the skeleton runs
 // its SkeletonModifier3D children (and any other hook of that stage may set poses too). What is set in that
 // stage holds for that frame only: after drawing, each bone it touched goes back to the pose it had before,
-// unless something set that bone again after the stage.
+// unless something set that bone again after the stage. In a tree nobody watches
+// (SceneTree::is_unwatched) the modifiers do not run: bone attachments still follow the pose there is.
 #pragma once
 
 #include <string>

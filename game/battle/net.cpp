@@ -196,6 +196,8 @@ NetError Net::start_server() {
     const NetError error = listen(true);
     if (error != NetError::OK) return error;
     is_server = true;
+    // The referee shows nothing: its battles need no posed skeletons.
+    if (engine::SceneTree* t = tree()) t->set_unwatched(true);
     engine::log_info("[net] dedicated server: refereeing");
     return NetError::OK;
 }
@@ -241,6 +243,8 @@ NetError Net::join_game(const std::string& address) {
 void Net::shutdown() {
     closing_ = true;
     retire_session();
+    if (is_server)
+        if (engine::SceneTree* t = tree()) t->set_unwatched(false);
     is_host = false;
     is_server = false;
     active = false;

@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/rng.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/scene3d/animation.hpp"
@@ -486,7 +487,9 @@ void LampRig::place(const LampPose& pose, double t, const std::string& clip) {
             fringe->set_blend_shape_value(sway_index_,
                                           static_cast<float>((0.4 + 0.28 * std::sin(3.2 * t)) * (1.0 - pose.tuck)));
     }
-    for (size_t i = 0; i < tubes_.size(); ++i) {
+    // The supports are swept anew each frame, for the picture only.
+    const bool seen = tree() == nullptr || !tree()->is_unwatched();
+    for (size_t i = 0; i < tubes_.size() && seen; ++i) {
         engine::MeshInstance3D* tube = tubes_[i].get();
         if (tube == nullptr || !tube->mesh()) continue;
         tube->mesh()->clear_surfaces();

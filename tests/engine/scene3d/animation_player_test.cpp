@@ -258,5 +258,43 @@ TEST(AnimationPlayer, NodeTransformValueAndBlendShapeTracks) {
     EXPECT_FALSE(rig.prop->is_visible());
 }
 
+// Nobody sees an unwatched tree's skeletons: its bones keep their pose, while the clip's time, its node
+// tracks and its finished signal run frame for frame as in a watched tree; watched again, bones move again.
+TEST(AnimationPlayer, AnUnwatchedTreeLeavesBonesAloneAndRunsEverythingElse) {
+    auto walk_with_prop = [](Rig& rig) {
+        std::shared_ptr<Animation> clip = rig.slide("walk", 0, 1);
+        const int move = clip->add_track(TrackType::POSITION, "Prop");
+        clip->insert_key(move, 0.0, Vector3(0, 0, 0));
+        clip->insert_key(move, 1.0, Vector3(4, 0, 0));
+        rig.slide("step", 2, 3, 0.5);
+    };
+    Rig watched, unwatched;
+    unwatched.tree.set_unwatched(true);
+    for (Rig* rig : {&watched, &unwatched}) {
+        walk_with_prop(*rig);
+        rig->player->default_blend_time = 0.2;
+        rig->player->play("walk");
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame == 10)
+            for (Rig* rig : {&watched, &unwatched}) rig->player->play("step");
+        watched.frames(1);
+        unwatched.frames(1);
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(unwatched.player->current_animation(), watched.player->current_animation());
+        EXPECT_DOUBLE_EQ(unwatched.player->current_animation_position(), watched.player->current_animation_position());
+        EXPECT_EQ(unwatched.prop->position(), watched.prop->position());
+        EXPECT_EQ(unwatched.finished, watched.finished);
+        EXPECT_FLOAT_EQ(unwatched.hips_z(), 0.0f);
+    }
+    EXPECT_EQ(unwatched.finished, (std::vector<std::string>{"step"}));
+    EXPECT_GT(watched.hips_z(), 2.9f);
+
+    unwatched.tree.set_unwatched(false);
+    unwatched.player->play("walk");
+    unwatched.frames(10);
+    EXPECT_NEAR(unwatched.hips_z(), 0.5f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace engine

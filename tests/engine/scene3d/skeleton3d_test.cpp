@@ -120,6 +120,19 @@ TEST(Skeleton3D, ModifierStagePoseIsDrawnThatFrameAndGoneTheNext) {
     EXPECT_TRUE(is_equal_approx(s.glove->global_position(), Vector3(10, 3, 0)));
 }
 
+TEST(Skeleton3D, AnUnwatchedTreeRunsNoModifiersAndAttachmentsStillFollow) {
+    Scene s;
+    s.tree.set_unwatched(true);
+    s.nudge->armed = true;
+    s.skeleton->set_bone_pose_rotation(1, about_z(90));
+    s.tree.step(0.1);
+    EXPECT_TRUE(s.nudge->armed);
+    EXPECT_TRUE(is_equal_approx(s.glove->global_position(), Vector3(9, 2, 0)));
+    s.tree.set_unwatched(false);
+    s.tree.step(0.1);
+    EXPECT_FALSE(s.nudge->armed);
+}
+
 TEST(Skeleton3D, PosesSetOutsideTheModifierStageStay) {
     Scene s;
     // One set in process order (before the stage), one by a tween (after it).
