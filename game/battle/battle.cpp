@@ -332,12 +332,20 @@ void Battle::process(double delta) {
         active_move_index_ = -1;
         exchange_phase_ = "neutral";
     }
-    // 5.
+    // 5. Every frame for every move: the keys are made once and read in place.
+    static const engine::Variant range_key("range"), cost_key("cost");
     for (Fighter* f : {p, e}) {
         f->set_guts_recovering(time_left_ > 0.0 && !time_up_pending_ && f != active_attacker_.get());
         bool usable = false;
-        for (const MoveRecord& move : f->moves())
-            if (move.get("range").to_int() == distance_ && f->guts() >= move.get("cost").to_real()) usable = true;
+        for (const MoveRecord& move : f->moves()) {
+            const engine::Variant* range = move.find(range_key);
+            if ((range != nullptr ? range->to_int() : 0) != distance_) continue;
+            const engine::Variant* cost = move.find(cost_key);
+            if (f->guts() >= (cost != nullptr ? cost->to_real() : 0.0)) {
+                usable = true;
+                break;
+            }
+        }
         f->set_ready(usable);
     }
     // 6-7.
