@@ -76,6 +76,16 @@ int Application::run() {
     return run_main_loop(tree_, settings_.frames_per_second);
 }
 
+#if !defined(__EMSCRIPTEN__)
+int Application::run_fixed(double step_seconds) {
+    if (!is_started()) {
+        log_error("[app] run before start; nothing to run");
+        return 1;
+    }
+    return run_main_loop_fixed(tree_, step_seconds);
+}
+#endif
+
 void Application::poll_window() {
     // Routed by the router's own input hook, later in this stage: events count in the frame they arrive.
     events_.clear();

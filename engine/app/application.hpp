@@ -70,6 +70,9 @@ public:
     // Frames until the tree quits, the window is closed or the process is told to stop (SIGINT, SIGTERM);
     // answers the exit code. On the page it never returns: keep the application in static storage.
     int run();
+    // As run, but every frame steps `step_seconds` of game and real time with no sleeping and no cap (the
+    // developer tools' repeatable timing). Desktop only.
+    int run_fixed(double step_seconds);
 
 private:
     void poll_window();

@@ -42,4 +42,13 @@ int run_main_loop(SceneTree& tree, double frames_per_second) {
     return code;
 }
 
+int run_main_loop_fixed(SceneTree& tree, double step_seconds) {
+    install_signal_handlers();
+    if (!(step_seconds > 0)) step_seconds = 1.0 / 60.0;
+    while (!stop_requested() && !tree.is_quit_requested()) tree.step(step_seconds);
+    const bool stopped = stop_requested();
+    clear_stop_request();
+    return stopped ? 0 : tree.exit_code();
+}
+
 }  // namespace engine

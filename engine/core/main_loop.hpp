@@ -14,4 +14,9 @@ class SceneTree;
 // keep the tree in static or heap storage.
 int run_main_loop(SceneTree& tree, double frames_per_second = 60.0);
 
+// The fixed-step form (the developer tools): every frame is stepped with `step_seconds` of game and real
+// time, with no sleeping and no cap, so that a timed sequence takes the same frames on every machine and
+// runs as fast as the machine computes. Ends as run_main_loop does. Desktop only.
+int run_main_loop_fixed(SceneTree& tree, double step_seconds);
+
 }  // namespace engine

@@ -104,6 +104,8 @@ private:
 
 class Node : public Object {
 public:
+    // The engine class name ("Node3D", "MeshInstance3D", ...), for tools that print a tree.
+    virtual const char* type_name() const { return "Node"; }
     explicit Node(std::string name = "Node");
     ~Node() override;
 
@@ -164,6 +166,11 @@ public:
     // Whether this node runs this frame: inside a tree, and its mode (inherited through its parents)
     // allows it with the tree paused or not. Its timers, tweens and tasks follow the same answer.
     bool can_process() const;
+    // Whether process() is called at all (true by default). Unlike the process mode, switching it off
+    // leaves the children, and the node's own timers, tweens and tasks, running: a tool poses an actor by
+    // hand this way while its animation plays on.
+    bool is_process_enabled() const { return process_enabled_; }
+    void set_process_enabled(bool enabled) { process_enabled_ = enabled; }
     // The frame's real (unscaled) delta; process() gets the game delta. 0 outside a tree.
     double real_delta() const;
     // Runs fn at the end of this frame unless this node is gone by then.
@@ -231,6 +238,7 @@ private:
     uint64_t order_key_ = 0;
     bool order_pending_ = false;  // entered the tree, not placed yet
     bool ordered_ = false;        // placed: in the tree's process lists
+    bool process_enabled_ = true;
     uint64_t kinds_ = 0;          // the tree's lists by type (SceneTree::nodes_of) that hold it
     ProcessMode process_mode_ = ProcessMode::INHERIT;
     ProcessMode resolved_mode_ = ProcessMode::PAUSABLE;  // never INHERIT: what INHERIT came to

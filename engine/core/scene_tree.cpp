@@ -166,7 +166,7 @@ void SceneTree::run_process(double delta) {
     const auto run = [delta](std::vector<ProcessEntry>& list, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Node* node = list[i].node;
-            if (node != nullptr && node->can_process()) node->process(delta);
+            if (node != nullptr && node->process_enabled_ && node->can_process()) node->process(delta);
         }
     };
     const auto zero = std::lower_bound(prioritized_.begin(), prioritized_.end(), 0,

@@ -38,6 +38,7 @@ public:
 
 class AnimationPlayer : public Node {
 public:
+    const char* type_name() const override { return "AnimationPlayer"; }
     explicit AnimationPlayer(std::string name = "AnimationPlayer");
     ~AnimationPlayer() override;
 

@@ -13,6 +13,7 @@ class Skeleton3D;
 
 class BoneAttachment3D : public Node3D {
 public:
+    const char* type_name() const override { return "BoneAttachment3D"; }
     explicit BoneAttachment3D(std::string name = "BoneAttachment3D", std::string bone = "");
 
     const std::string& bone_name() const { return bone_name_; }

@@ -17,6 +17,7 @@ enum class Projection { PERSPECTIVE, ORTHOGONAL };
 
 class Camera3D : public Node3D {
 public:
+    const char* type_name() const override { return "Camera3D"; }
     explicit Camera3D(std::string name = "Camera3D") : Node3D(std::move(name)) {}
 
     // Settings, read every frame.

@@ -18,6 +18,7 @@ enum class EmissionShape { POINT, SPHERE, SPHERE_SURFACE, BOX, RING };
 
 class CPUParticles3D : public GeometryInstance3D {
 public:
+    const char* type_name() const override { return "CPUParticles3D"; }
     explicit CPUParticles3D(std::string name = "CPUParticles3D");
 
     // ---- settings ----

@@ -26,6 +26,7 @@ public:
 
 class Label3D : public GeometryInstance3D {
 public:
+    const char* type_name() const override { return "Label3D"; }
     explicit Label3D(std::string name = "Label3D");
 
     std::string text;                    // "\n" starts a new line

@@ -11,6 +11,7 @@ namespace engine {
 
 class Light3D : public VisualInstance3D {
 public:
+    const char* type_name() const override { return "Light3D"; }
     using VisualInstance3D::VisualInstance3D;
 
     Color light_color{1, 1, 1, 1};
@@ -31,6 +32,7 @@ protected:
 
 class DirectionalLight3D : public Light3D {
 public:
+    const char* type_name() const override { return "DirectionalLight3D"; }
     explicit DirectionalLight3D(std::string name = "DirectionalLight3D") : Light3D(std::move(name)) {}
 
     ShadowMode directional_shadow_mode = ShadowMode::PSSM_4_SPLITS;
@@ -45,6 +47,7 @@ public:
 
 class OmniLight3D : public Light3D {
 public:
+    const char* type_name() const override { return "OmniLight3D"; }
     explicit OmniLight3D(std::string name = "OmniLight3D") : Light3D(std::move(name)) {}
 
     float omni_range = 5.0f;
@@ -55,6 +58,7 @@ public:
 
 class SpotLight3D : public Light3D {
 public:
+    const char* type_name() const override { return "SpotLight3D"; }
     explicit SpotLight3D(std::string name = "SpotLight3D") : Light3D(std::move(name)) {}
 
     float spot_range = 5.0f;

@@ -16,6 +16,7 @@ class Skeleton3D;
 
 class MeshInstance3D : public GeometryInstance3D {
 public:
+    const char* type_name() const override { return "MeshInstance3D"; }
     explicit MeshInstance3D(std::string name = "MeshInstance3D") : GeometryInstance3D(std::move(name)) {}
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
@@ -73,6 +74,7 @@ private:
 
 class MultiMeshInstance3D : public GeometryInstance3D {
 public:
+    const char* type_name() const override { return "MultiMeshInstance3D"; }
     explicit MultiMeshInstance3D(std::string name = "MultiMeshInstance3D") : GeometryInstance3D(std::move(name)) {}
 
     std::shared_ptr<MultiMesh> multimesh;

@@ -14,6 +14,7 @@ class Viewport;
 
 class Node3D : public Node {
 public:
+    const char* type_name() const override { return "Node3D"; }
     explicit Node3D(std::string name = "Node3D");
 
     // ---- local transform ----

@@ -19,6 +19,7 @@ namespace engine {
 
 class Skeleton3D : public Node3D {
 public:
+    const char* type_name() const override { return "Skeleton3D"; }
     explicit Skeleton3D(std::string name = "Skeleton3D");
 
     // ---- bones ----
@@ -100,6 +101,7 @@ private:
 // A node under a skeleton that adjusts its bones in the bone-modifier stage, every frame, in child order.
 class SkeletonModifier3D : public Node {
 public:
+    const char* type_name() const override { return "SkeletonModifier3D"; }
     explicit SkeletonModifier3D(std::string name = "SkeletonModifier3D") : Node(std::move(name)) {}
 
     bool active = true;

@@ -24,6 +24,7 @@ enum class ViewUpdate { DISABLED, ONCE, ALWAYS };
 
 class Viewport : public Node {
 public:
+    const char* type_name() const override { return "Viewport"; }
     explicit Viewport(std::string name = "Viewport");
     ~Viewport() override;
 

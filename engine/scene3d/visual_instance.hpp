@@ -13,6 +13,7 @@ namespace engine {
 
 class VisualInstance3D : public Node3D {
 public:
+    const char* type_name() const override { return "VisualInstance3D"; }
     using Node3D::Node3D;
 
     // Adds what this node draws, placed at its world transform `global`. Called for visible nodes only.
@@ -21,6 +22,7 @@ public:
 
 class GeometryInstance3D : public VisualInstance3D {
 public:
+    const char* type_name() const override { return "GeometryInstance3D"; }
     using VisualInstance3D::VisualInstance3D;
 
     // Bounds in the node's own space (without the cull margin).

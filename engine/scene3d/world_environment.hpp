@@ -11,6 +11,7 @@ namespace engine {
 
 class WorldEnvironment : public Node {
 public:
+    const char* type_name() const override { return "WorldEnvironment"; }
     explicit WorldEnvironment(std::string name = "WorldEnvironment") : Node(std::move(name)) {}
 
     std::shared_ptr<Environment> environment = std::make_shared<Environment>();

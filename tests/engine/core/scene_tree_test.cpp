@@ -407,6 +407,30 @@ TEST(SceneTree, DeferredCallsRunAtTheEndOfTheFrameUnlessTheirNodeIsGone) {
     EXPECT_EQ(log, (std::vector<std::string>{"exit:B", "A", "deferred 1", "deferred from deferred"}));
 }
 
+// A node's own update switched off skips only its process(): its children and its own waits run on.
+TEST(SceneTree, ProcessSwitchedOffSkipsOnlyTheNodeItself) {
+    std::vector<std::string> log;
+    SceneTree tree;
+    auto* actor = tree.root()->add_child(std::make_unique<Worker>("Actor", log));
+    actor->add_child(std::make_unique<Worker>("Player", log));
+    bool waited = false;
+    [](Worker& self, bool& done) -> engine::Task {
+        (void)self;
+        co_await engine::wait(FRAME * 1.5);
+        done = true;
+    }(*actor, waited);
+    actor->set_process_enabled(false);
+    EXPECT_FALSE(actor->is_process_enabled());
+    tree.step(FRAME);
+    tree.step(FRAME);
+    EXPECT_EQ(log, (std::vector<std::string>{"Player", "Player"}));
+    EXPECT_TRUE(waited);
+    actor->set_process_enabled(true);
+    tree.step(FRAME);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[2], "Actor");
+}
+
 TEST(SceneTree, TimeScaleScalesTheProcessDelta) {
     std::vector<std::string> log;
     SceneTree tree;

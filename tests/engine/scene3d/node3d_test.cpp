@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/scene3d/animation_player.hpp"
+#include "engine/scene3d/camera3d.hpp"
+#include "engine/scene3d/light3d.hpp"
+#include "engine/scene3d/mesh_instance.hpp"
+#include "engine/scene3d/skeleton3d.hpp"
 
 namespace engine {
 namespace {
@@ -115,6 +120,17 @@ TEST(Node3D, VisibilityInTreeFollowsEveryAncestor) {
     a->show();
     b->set_visible(false);
     EXPECT_FALSE(b->is_visible_in_tree());
+}
+
+// The class name a node reports is its most derived engine class, through a base pointer too.
+TEST(Node3D, TypeNamesAreTheEngineClassNames) {
+    const std::unique_ptr<Node> nodes[] = {std::make_unique<Node>(), std::make_unique<Node3D>(),
+                                           std::make_unique<MeshInstance3D>(), std::make_unique<Skeleton3D>(),
+                                           std::make_unique<AnimationPlayer>(), std::make_unique<Camera3D>(),
+                                           std::make_unique<OmniLight3D>()};
+    const char* names[] = {"Node", "Node3D", "MeshInstance3D", "Skeleton3D", "AnimationPlayer", "Camera3D",
+                           "OmniLight3D"};
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(nodes[i]->type_name(), names[i]);
 }
 
 }  // namespace
