@@ -11,10 +11,17 @@
 #include "engine/core/log.hpp"
 #include "engine/scene3d/animation.hpp"
 #include "engine/scene3d/animation_library.hpp"
+#include "engine/scene3d/mesh_instance.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
 #include "game/species_visuals/door_rig.hpp"
 #include "game/species_visuals/lamp_rig.hpp"
 
 namespace vostrel {
+
+namespace shader_source {
+extern const char* const CAIRN_RIM;
+}
 
 namespace {
 
@@ -44,11 +51,37 @@ struct LampFiles {
     engine::Array tips;
 };
 
+// Every rim surface of every mesh node gets the one shared rim material as its override; the mesh's own
+// material stays underneath.
+void dress_cairn_rims(engine::Node3D& root, const std::shared_ptr<engine::Material>& rim) {
+    const std::string prefix = CAIRN_RIM_SURFACE_PREFIX;
+    root.walk([&](engine::Node& node) {
+        auto* mesh_node = dynamic_cast<engine::MeshInstance3D*>(&node);
+        if (mesh_node == nullptr || !mesh_node->mesh()) return;
+        const engine::Mesh& mesh = *mesh_node->mesh();
+        for (int i = 0; i < mesh.surface_count(); ++i) {
+            const std::shared_ptr<engine::Material> own = mesh.surface_material(i);
+            if (own && own->resource_name.compare(0, prefix.size(), prefix) == 0)
+                mesh_node->set_surface_override_material(i, rim);
+        }
+    });
+}
+
 }  // namespace
 
 void register_species_import_hooks(engine::ResourceLoader& loader) {
     engine::ModelHooks& hooks = loader.hooks();
     engine::ResourceLoader* boots = &loader;
+
+    auto rim = std::make_shared<engine::ShaderMaterial>(engine::Shader::from_source(CAIRN_RIM_SHADER, shader_source::CAIRN_RIM));
+    rim->resource_name = CAIRN_RIM_MATERIAL;
+    engine::ModelHook cairn;
+    cairn.on_load = [](engine::ModelData& data) {
+        loop(*data.animations, "idle");
+        loop(*data.animations, "walk");
+    };
+    cairn.on_instance = [rim](engine::Node3D& root) { dress_cairn_rims(root, rim); };
+    hooks.add(CAIRN_MODEL, cairn);
 
     engine::ModelHook door;
     door.on_load = [](engine::ModelData& data) {

@@ -10,6 +10,11 @@ class ResourceLoader;
 
 namespace vostrel {
 
+constexpr const char* CAIRN_MODEL = "assets/monsters/cairn.glb";
+constexpr const char* CAIRN_RIM_SHADER = "shaders/cairn_rim.glsl";
+// The surfaces whose own material's name begins so get the rim material; its name.
+constexpr const char* CAIRN_RIM_SURFACE_PREFIX = "Cairn_Blue_Rim_Game";
+constexpr const char* CAIRN_RIM_MATERIAL = "Cairn blue spectral edges";
 constexpr const char* DOOR_MODEL = "assets/monsters/door.glb";
 constexpr const char* GHOST_ARMOR_MODEL = "assets/monsters/ghost_armor.glb";
 constexpr const char* LAMP_SPIRIT_MODEL = "assets/monsters/lamp_spirit.glb";
