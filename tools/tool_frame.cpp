@@ -11,7 +11,12 @@
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/process_signals.hpp"
+#include "engine/render/image.hpp"
+#include "engine/scene3d/node3d.hpp"
+#include "engine/scene3d/viewport.hpp"
 #include "game/career/game_state.hpp"
+#include "game/kit/scene_registry.hpp"
+#include "game/kit/transition.hpp"
 #include "tools/tools.hpp"
 
 namespace vostrel {
@@ -47,8 +52,13 @@ const ToolRegistry& tools() {
         ToolRegistry out;
         out.add(make_sim_mind);
         out.add(make_test_ladder);
+        out.add(make_anim_audit);
+        out.add(make_probe_aabb);
         out.add(make_probe_anim);
         out.add(make_reimport_lamp_spirit);
+        out.add(make_probe_model);
+        out.add(make_strike_audit);
+        out.add(make_audit_release);
         return out;
     }();
     return registry;
@@ -130,6 +140,97 @@ GuardInput process_guard_input(const GameState& state) {
     return input;
 }
 
+engine::Task Tool::body(ToolRun& frame) {
+    frame.end(run(frame.context()));
+    co_return;
+}
+
+ToolRun::ToolRun(Tool& tool, ToolContext context) : Node("Tool"), tool_(tool), context_(std::move(context)) {
+    if (!tool_.capture_variable().empty())
+        capture_folder_ = engine::env().get(std::string(tool_.capture_variable())).value_or("");
+}
+
+void ToolRun::begin() {
+    if (begun_) return;
+    begun_ = true;
+    body_ = tool_.body(*this);
+}
+
+void ToolRun::process(double) {
+    // A body that is over without having ended the run failed to say how it went.
+    if (begun_ && !ending_ && !body_.is_running()) {
+        tool_error("tool " + std::string(tool_.name()) + " stopped without an answer");
+        end(1);
+    }
+}
+
+void ToolRun::end(int code) {
+    if (ending_) return;
+    ending_ = true;
+    quit_after_frame(code);
+}
+
+engine::Task ToolRun::quit_after_frame(int code) {
+    co_await engine::next_frame();
+    if (picture_failed_ && code == 0) code = 1;
+    if (engine::SceneTree* t = tree(); t != nullptr && !t->is_quit_requested()) t->quit(code);
+}
+
+engine::Task ToolRun::shot(std::string label) {
+    if (capture_folder_.empty()) co_return;
+    co_await engine::until(save_picture(capture_folder_ + "/" + label + ".png"));
+}
+
+engine::Task ToolRun::capture(std::string label) {
+    co_await engine::until(save_picture(capture_folder_ + "/" + label + ".png"));
+}
+
+engine::Task ToolRun::save_picture(std::string path, int frames) {
+    for (int i = 0; i < frames; ++i) co_await engine::next_frame();
+    engine::Viewport* view = engine::Viewport::main_of(tree());
+    if (view != nullptr) co_await engine::until(view->frame_drawn);
+    view = engine::Viewport::main_of(tree());
+    engine::Image image;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!parent.empty()) std::filesystem::create_directories(parent, error);
+    if (view == nullptr || !view->capture(image) || !image.save_png(path)) {
+        picture_failed_ = true;
+        tool_error("could not write the picture " + path);
+        co_return;
+    }
+    ++pictures_saved_;
+}
+
+engine::Node3D& ToolRun::stage() {
+    if (engine::Node3D* existing = stage_.get()) return *existing;
+    engine::Node3D* made = tree()->root()->add_child(std::make_unique<engine::Node3D>("Stage"));
+    stage_ = made;
+    return *made;
+}
+
+void ToolRun::free_stage() {
+    if (engine::Node3D* existing = stage_.get()) existing->queue_free();
+    stage_ = engine::Weak<engine::Node3D>();
+}
+
+engine::Node* ToolRun::open_scene(const std::string& path) {
+    Transition* transition = Transition::of(tree());
+    const SceneRegistry::Entry* entry = transition != nullptr ? transition->registry().find(path) : nullptr;
+    std::unique_ptr<engine::Node> scene = entry != nullptr ? entry->factory() : nullptr;
+    if (!scene) {
+        tool_error("no scene " + path);
+        return nullptr;
+    }
+    engine::Node* made = scene.get();
+    tree()->change_scene(std::move(scene));
+    return made;
+}
+
+void set_updates(engine::Node& node, bool on) {
+    node.set_process_enabled(on);
+}
+
 int run_tool(Tool& tool, engine::Application& app, GameState& state, std::vector<std::string> args) {
     // Before anything of the career is read: a refused run leaves every save as it was.
     const GuardAnswer guard = check_scratch_save(guard_for(tool.name()), process_guard_input(state));
@@ -139,14 +240,14 @@ int run_tool(Tool& tool, engine::Application& app, GameState& state, std::vector
     }
     engine::SceneTree& tree = app.tree();
     if (tool.uses_career()) state.start(tree);
-    // The deferred body starts once the start-up frame has run and the singletons stand.
-    if (tool.start_form() == ToolStart::DEFERRED) app.step(TOOL_STEP_SECONDS);
-    ToolContext context{app, state, std::move(args)};
-    const int code = tool.run(context);
-    if (!tree.is_quit_requested()) tree.quit(code);
-    // One more frame: what the body freed is gone before the process ends.
-    app.step(TOOL_STEP_SECONDS);
-    return code;
+    ToolRun* frame = tree.root()->add_child(std::make_unique<ToolRun>(tool, ToolContext{app, state, std::move(args)}));
+    // The deferred body starts at the end of the start-up frame, when the singletons stand.
+    if (tool.start_form() == ToolStart::DEFERRED) {
+        frame->call_deferred([frame] { frame->begin(); });
+    } else {
+        frame->begin();
+    }
+    return app.run_fixed(TOOL_STEP_SECONDS);
 }
 
 }  // namespace vostrel

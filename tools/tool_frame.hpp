@@ -11,15 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/node.hpp"
+#include "engine/core/task.hpp"
 #include "tools/scratch_save.hpp"
 
 namespace engine {
 class Application;
+class Node3D;
 }  // namespace engine
 
 namespace vostrel {
 
 class GameState;
+class ToolRun;
 
 // Deferred: the body starts at the end of the start-up frame, when the singletons stand. Immediate: at
 // once, before the first frame.
@@ -48,9 +52,15 @@ public:
     virtual std::string_view capture_variable() const { return ""; }
     // The arguments and environment it reads, for `--tool NAME --help`; "" when it reads none.
     virtual std::string arguments_help() const { return ""; }
-    // The body. It answers the exit code; a tool that ends the run at once (a broken precondition) answers
-    // it early.
-    virtual int run(ToolContext& context) = 0;
+    // The body of a tool that does its job without waiting for frames: it answers the exit code; a tool
+    // that ends the run at once (a broken precondition) answers it early.
+    virtual int run(ToolContext& context) {
+        (void)context;
+        return 1;
+    }
+    // The body as a sequence over frames, owned by the tool's node: it ends the run with `frame.end(code)`.
+    // The default runs `run` and ends with its answer.
+    virtual engine::Task body(ToolRun& frame);
 };
 
 using ToolFactory = std::function<std::unique_ptr<Tool>()>;
@@ -107,10 +117,74 @@ void tool_error(const std::string& line);
 // asset folders and the working folder.
 GuardInput process_guard_input(const GameState& state);
 
+// The tool's node under the root ("Tool"): it owns the body's task and gives the body its helpers. A body
+// that finishes without ending the run is a fault of the tool: the node ends it with exit code 1.
+class ToolRun : public engine::Node {
+public:
+    ToolRun(Tool& tool, ToolContext context);
+
+    Tool& tool() { return tool_; }
+    ToolContext& context() { return context_; }
+    engine::Application& app() { return context_.app; }
+    GameState& state() { return context_.state; }
+    const std::vector<std::string>& args() const { return context_.args; }
+
+    // Starts the body's task (once).
+    void begin();
+    bool has_begun() const { return begun_; }
+
+    // The folder (or prefix) named by the tool's capture variable; "" when it is unset or the tool takes
+    // no captures.
+    const std::string& capture_folder() const { return capture_folder_; }
+    // The species checks' picture: nothing when the folder is empty, else `label`.png inside it.
+    engine::Task shot(std::string label);
+    // The scene checks' picture: `label`.png inside the folder, taken whatever the folder holds.
+    engine::Task capture(std::string label);
+    // Waits `frames` frames, then for the end of drawing of a frame, then saves the main view's picture
+    // at `path` (its folder made first). A picture that cannot be made or written writes one error line
+    // naming the file and marks the run: the exit code is then at least 1.
+    engine::Task save_picture(std::string path, int frames = 1);
+    bool picture_failed() const { return picture_failed_; }
+    int pictures_saved() const { return pictures_saved_; }
+
+    // A bare 3D node under the root ("Stage"), made on first use; freed by free_stage.
+    engine::Node3D& stage();
+    void free_stage();
+    // Makes an instance of the registered scene `path`, adds it under the root and makes it the current
+    // scene (at the end of this frame); nullptr, with an error line, when no builder is registered.
+    engine::Node* open_scene(const std::string& path);
+
+    // Ends the run: one more frame (what the body freed is gone), then the process's exit with `code`, or
+    // 1 when a picture could not be written.
+    void end(int code);
+    bool is_ending() const { return ending_; }
+
+protected:
+    void process(double delta) override;
+
+private:
+    engine::Task quit_after_frame(int code);
+
+    Tool& tool_;
+    ToolContext context_;
+    std::string capture_folder_;
+    engine::Task body_;
+    engine::Weak<engine::Node3D> stage_;
+    bool begun_ = false;
+    bool ending_ = false;
+    bool picture_failed_ = false;
+    int pictures_saved_ = 0;
+};
+
+// Switches a node's own per-frame update off (false) or back on; its children (the animation players)
+// go on as before.
+void set_updates(engine::Node& node, bool on);
+
 // Runs the tool as the main loop of an application that is started (the model hooks registered, the
 // career made but not started) and answers the process's exit code: the guard first (a refusal writes its
 // line and answers 2 before anything is read or written), then the career's start for a tool that uses
-// it, then the body, then one more frame, so that what the body freed is gone.
+// it, then the body (at once, or as a task at the end of the start-up frame), with the tree stepped at a
+// fixed 1/60 s until the tool ends the run.
 int run_tool(Tool& tool, engine::Application& app, GameState& state, std::vector<std::string> args);
 
 }  // namespace vostrel

@@ -19,6 +19,11 @@ std::unique_ptr<Tool> make_sim_mind();
 std::unique_ptr<Tool> make_test_ladder();
 std::unique_ptr<Tool> make_probe_anim();
 std::unique_ptr<Tool> make_reimport_lamp_spirit();
+std::unique_ptr<Tool> make_probe_model();
+std::unique_ptr<Tool> make_probe_aabb();
+std::unique_ptr<Tool> make_anim_audit();
+std::unique_ptr<Tool> make_strike_audit();
+std::unique_ptr<Tool> make_audit_release();
 
 // sim_mind's whole printout, on the process-wide generator it seeds itself; it writes and reads the save
 // that VOSTREL_SAVE names.
@@ -29,5 +34,10 @@ int run_test_ladder(GameState& state);
 int run_probe_anim(engine::ResourceLoader& loader, const std::vector<std::string>& args);
 // reimport_lamp_spirit's check, with the species import hooks registered on `loader`.
 int run_reimport_lamp_spirit(engine::ResourceLoader& loader, engine::SceneTree& tree);
+// The other probes, the same way: probe_model and anim_audit on their first argument or default model,
+// probe_aabb on every argument.
+int run_probe_model(engine::ResourceLoader& loader, const std::vector<std::string>& args);
+int run_probe_aabb(engine::ResourceLoader& loader, const std::vector<std::string>& args);
+int run_anim_audit(engine::ResourceLoader& loader, const std::vector<std::string>& args);
 
 }  // namespace vostrel

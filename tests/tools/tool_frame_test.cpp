@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/application.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/task.hpp"
+#include "game/career/game_state.hpp"
 #include "tools/tools.hpp"
 
 namespace {
@@ -144,6 +147,77 @@ TEST_F(SimMindTest, PrintsThePinnedLinesAndRoundTripsTheMind) {
     EXPECT_TRUE(fs::exists(folder / "sim-mind.save"));
     for (const auto& entry : fs::recursive_directory_iterator(folder / "data"))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+// A tool body over frames, as the frame runs it: a deferred start, main-loop seconds at the fixed step, an
+// answer through end(), or none.
+class WaitingTool : public vostrel::Tool {
+public:
+    std::string_view name() const override { return "frame_test_tool"; }
+    std::string_view job() const override { return "waits and answers"; }
+    vostrel::ToolStart start_form() const override { return form; }
+
+    engine::Task body(vostrel::ToolRun& frame) override {
+        started_at = frame.tree()->game_time();
+        saw_frame = frame.tree()->real_time() > 0;
+        co_await engine::wait(2.55);
+        waited = frame.tree()->game_time() - started_at;
+        if (!picture.empty()) co_await engine::until(frame.save_picture(picture));
+        if (answer >= 0) frame.end(answer);
+    }
+
+    vostrel::ToolStart form = vostrel::ToolStart::DEFERRED;
+    int answer = 0;
+    std::string picture;
+    double started_at = -1;
+    double waited = -1;
+    bool saw_frame = false;
+};
+
+class ToolRunTest : public ToolLog {
+protected:
+    int run(WaitingTool& tool) {
+        engine::Application app;
+        EXPECT_TRUE(app.start(engine::Display::HEADLESS));
+        vostrel::GameState state;
+        return vostrel::run_tool(tool, app, state, {});
+    }
+    engine::FakeEnv env;
+    engine::ScopedEnv scoped{env};
+};
+
+TEST_F(ToolRunTest, ADeferredBodyStartsAfterTheFirstFrameAndWaitsMainLoopSeconds) {
+    WaitingTool tool;
+    tool.answer = 5;
+    EXPECT_EQ(run(tool), 5);
+    EXPECT_TRUE(tool.saw_frame);
+    // 2.55 s at 1/60 s a frame is 153 frames, whatever the machine's speed.
+    EXPECT_GE(tool.waited, 2.55 - 1e-9);
+    EXPECT_LT(tool.waited, 2.55 + 1.0 / 60.0);
+
+    WaitingTool immediate;
+    immediate.form = vostrel::ToolStart::IMMEDIATE;
+    EXPECT_EQ(run(immediate), 0);
+    EXPECT_FALSE(immediate.saw_frame);
+}
+
+// A body that stops without an answer, and a picture that cannot be made (the null renderer draws
+// nothing), are failures: never exit 0.
+TEST_F(ToolRunTest, NoAnswerOrAnUnwrittenPictureEndsWithOne) {
+    WaitingTool silent;
+    silent.answer = -1;
+    EXPECT_EQ(run(silent), 1);
+    EXPECT_NE(lines().back().find("stopped without an answer"), std::string::npos);
+
+    logged.clear();
+    WaitingTool picture;
+    picture.picture = (fs::temp_directory_path() / ("vostrel_tool_pic_" + std::to_string(::getpid())) / "a.png").string();
+    EXPECT_EQ(run(picture), 1);
+    bool named = false;
+    for (const Logged& entry : logged)
+        named = named || (entry.level == engine::LogLevel::ERROR && entry.line == "could not write the picture " + picture.picture);
+    EXPECT_TRUE(named);
+    fs::remove_all(fs::path(picture.picture).parent_path());
 }
 
 }  // namespace
