@@ -50,6 +50,9 @@ std::vector<std::unique_ptr<Tool>> ToolRegistry::make_all() const {
 const ToolRegistry& tools() {
     static const ToolRegistry registry = [] {
         ToolRegistry out;
+        out.add(make_check_cairn);
+        out.add(make_check_ghost_armor_game);
+        out.add(make_check_haunted_armor_game);
         out.add(make_sim_mind);
         out.add(make_test_ladder);
         out.add(make_anim_audit);

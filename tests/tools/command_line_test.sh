@@ -50,6 +50,23 @@ VOSTREL_SAVE= "$vostrel" --tool test_ladder >out.txt 2>err.txt
 code=$?
 [ $code -eq 2 ] || bad "test_ladder without a save exited $code"
 [ -s err.txt ] && bad "test_ladder refused with words: $(cat err.txt)"
+# Every guarded check with no scratch save: exit 2 with its refusal line (or none), and nothing written.
+while IFS='|' read -r tool line; do
+    VOSTREL_SAVE= "$vostrel" --tool "$tool" >out.txt 2>err.txt
+    code=$?
+    [ $code -eq 2 ] || bad "$tool without a save exited $code"
+    [ "$(cat err.txt)" = "$line" ] || bad "$tool refused with '$(cat err.txt)', want '$line'"
+    # A save named for the tool but inside the per-user folder is the player's: refused too.
+    VOSTREL_SAVE="$dir/data/vostrel/$tool-cairn-door-ghost-armor-haunted-armor-lamp-vostrel-tabby.save" \
+        "$vostrel" --tool "$tool" >out.txt 2>err.txt
+    code=$?
+    [ $code -eq 2 ] || bad "$tool with a save in the per-user folder exited $code"
+done <<'TOOLS'
+check_cairn|Set VOSTREL_SAVE to an isolated Cairn test save
+check_ghost_armor_game|Use an isolated ghost-armor test save
+check_haunted_armor_game|Use an isolated haunted-armor test save
+TOOLS
+
 VOSTREL_SAVE="$dir/data/vostrel/sim-mind.save" "$vostrel" --tool sim_mind >out.txt 2>err.txt
 code=$?
 [ $code -eq 2 ] || bad "sim_mind with a save in the per-user folder exited $code"
