@@ -1,6 +1,6 @@
 // The ranch as the game page's first scene: serves web_build/ on 127.0.0.1, opens game.html with no scene
 // named (so the ranch opens first) and "profile=1" (so the page logs its boot marks), waits for the ranch's
-// "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel at the top and a green
+// "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel along the top and a green
 // meadow pixel low in the picture, that the ground found its shader and image and no GL error was reported,
 // and saves web_ranch.png.
 //
@@ -110,7 +110,15 @@ async function main() {
     const png = await page.screenshot();
     fs.writeFileSync(path.join(outputDir, 'web_ranch.png'), png);
     const image = decodePng(png);
-    const sky = image.at(VIEW.width / 2, 4);
+    // The home view frames the monster (or, before one is chosen, the spot it would stand on), so the barn
+    // may fill the middle of the top: the bluest pixel along the top rows is the sky's.
+    let sky = image.at(0, 4);
+    for (let y = 2; y < 40; y += 6) {
+      for (let x = 0; x < VIEW.width; x += 8) {
+        const p = image.at(x, y);
+        if (p[2] - p[0] > sky[2] - sky[0]) sky = p;
+      }
+    }
     check(sky[2] > sky[0] + 10, `the sky at the top is blue (${hex(sky)})`);
     // Low on the right: the meadow beyond the path to the yard.
     const meadow = image.at(VIEW.width * 0.86, VIEW.height * 0.9);
