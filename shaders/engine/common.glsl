@@ -2,7 +2,9 @@
 // tone mapping. The renderer puts the version and precision lines above this file, and the frame's
 // switches as defines: FRAME_FOG (0 off, 1 exponential, 2 depth), FRAME_TONEMAP (the tone mapper),
 // FRAME_ADJUST (colour adjustments on), FRAME_SHADOW (the sun's shadow cascades: 0, 1, 2 or 4),
-// FRAME_SHADOW_TAPS and FRAME_DIR_LIGHTS.
+// FRAME_SHADOW_TAPS and FRAME_DIR_LIGHTS; FRAME_FOG_CURVE and FRAME_FOG_SCATTER are on only when the depth
+// fog's curve is not linear and when the sun scatters into the fog, so that a pixel pays for neither
+// power otherwise (a software rasteriser computes what a branch would skip).
 
 layout(std140) uniform FrameData {
     mat4 u_view;
@@ -47,15 +49,23 @@ float fog_amount(float dist) {
     if (FRAME_FOG == 1) return 1.0 - exp(-u_fog_params.y * dist);
     float span = max(u_fog_params.w - u_fog_params.z, 0.0001);
     float ramp = clamp((dist - u_fog_params.z) / span, 0.0, 1.0);
-    return clamp(pow(ramp, u_fog_params2.x) * u_fog_params.y, 0.0, 1.0);
+#if FRAME_FOG_CURVE != 0
+    ramp = pow(ramp, u_fog_params2.x);
+#endif
+    return clamp(ramp * u_fog_params.y, 0.0, 1.0);
 }
 
 vec3 fog_color_towards(vec3 view_dir) {
     vec3 color = u_fog_color.rgb;
-    if (FRAME_DIR_LIGHTS > 0 && u_fog_params2.z > 0.0) {
-        float sun = pow(max(dot(view_dir, -u_dir_direction[0].xyz), 0.0), 8.0);
+#if FRAME_FOG_SCATTER != 0
+    if (FRAME_DIR_LIGHTS > 0) {
+        float sun = max(dot(view_dir, -u_dir_direction[0].xyz), 0.0);
+        sun *= sun;
+        sun *= sun;
+        sun *= sun;                      // the eighth power
         color += u_dir_color[0].rgb * sun * u_fog_params2.z;
     }
+#endif
     return color;
 }
 

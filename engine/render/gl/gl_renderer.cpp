@@ -719,6 +719,8 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     defines += "#define FRAME_FOG " + std::to_string(frame & 3) + "\n";
     defines += "#define FRAME_TONEMAP " + std::to_string((frame >> 2) & 7) + "\n";
     defines += "#define FRAME_ADJUST " + std::to_string((frame >> 5) & 1) + "\n";
+    defines += "#define FRAME_FOG_CURVE " + std::to_string((frame >> 12) & 1) + "\n";
+    defines += "#define FRAME_FOG_SCATTER " + std::to_string((frame >> 13) & 1) + "\n";
     defines += "#define FRAME_SHADOW " + std::to_string((frame >> 17) & 7) + "\n";
     static const int taps[4] = {1, 4, 9, 9};
     defines += "#define FRAME_DIR_LIGHTS " + std::to_string((frame >> 9) & 7) + "\n";
@@ -2051,6 +2053,9 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     prepare(frame);
     const bool shadow_on = sun_shadow && !casters_.empty();
     const uint32_t fog = env != nullptr && env->fog_enabled ? (env->fog_mode == FogMode::DEPTH ? 2u : 1u) : 0u;
+    // The depth fog's curve and the sun's scatter into the fog, compiled in only when they change a pixel.
+    const uint32_t fog_curve = fog == 2u && std::max(env->fog_depth_curve, 0.001f) != 1.0f ? 1u : 0u;
+    const uint32_t fog_scatter = fog != 0u && env->fog_sun_scatter > 0.0f ? 1u : 0u;
     const uint32_t tonemap = env != nullptr ? static_cast<uint32_t>(env->tonemap_mode) & 7u : 0u;
     const uint32_t adjust = env != nullptr && env->adjustment_enabled ? 1u : 0u;
     const int quality = settings_.soft_shadow_quality;
@@ -2061,7 +2066,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     for (const LightItem& l : frame.lights) directional += l.kind == LightKind::DIRECTIONAL ? 1u : 0u;
     directional = std::min(directional, static_cast<uint32_t>(MAX_DIRECTIONAL));
     const uint32_t cascades = shadow_on ? static_cast<uint32_t>(cascade_count(frame.lights[sun_index_])) : 0u;
-    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (directional << 9) | (cascades << 17);
+    frame_config_ = fog | (tonemap << 2) | (adjust << 5) | (taps << 7) | (directional << 9) | (fog_curve << 12) |
+                    (fog_scatter << 13) | (cascades << 17);
     glFrontFace(GL_CW);
     front_face_mirrored_ = false;
     if (shadow_on) draw_shadow_pass(frame);

@@ -228,6 +228,17 @@ TEST_F(GlPicture, DepthFogDarkensFarObjects) {
     EXPECT_GT(far_box, 0.05f);                       // not gone entirely at this depth
     env_->fog_enabled = false;
     EXPECT_GT(luma(at(draw("fog_off"), Vector3(15, 1, -40))), 0.95f);
+    // A curve above 1 holds the fog back at mid depths; a sun behind the far box scatters its light into
+    // the fog seen toward it. Each is compiled in only when it is set: both must still show.
+    env_->fog_enabled = true;
+    env_->fog_depth_curve = 2.0f;
+    const float curved = luma(at(draw("fog_curved"), Vector3(15, 1, -40)));
+    EXPECT_GT(curved, far_box + 0.1f);
+    EXPECT_LT(curved, 0.95f);
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(15, 1, -45), Vector3(0, 1, 0));
+    env_->fog_sun_scatter = 1.0f;
+    EXPECT_GT(luma(at(draw("fog_sun_scatter"), Vector3(15, 1, -40))), curved + 0.1f);
 }
 
 TEST_F(GlPicture, AlphaBlendedQuadBlendsWithWhatIsBehind) {
