@@ -51,10 +51,15 @@ const ToolRegistry& tools() {
     static const ToolRegistry registry = [] {
         ToolRegistry out;
         out.add(make_check_cairn);
+        out.add(make_check_door);
         out.add(make_check_ghost_armor_game);
         out.add(make_check_haunted_armor_game);
+        out.add(make_check_lamp_spirit);
         out.add(make_sim_mind);
         out.add(make_test_ladder);
+        out.add(make_check_ranch_cat);
+        out.add(make_check_ranch_tabby_asset);
+        out.add(make_capture_ranch_tabby);
         out.add(make_anim_audit);
         out.add(make_probe_aabb);
         out.add(make_probe_anim);

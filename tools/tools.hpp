@@ -27,6 +27,11 @@ std::unique_ptr<Tool> make_audit_release();
 std::unique_ptr<Tool> make_check_cairn();
 std::unique_ptr<Tool> make_check_ghost_armor_game();
 std::unique_ptr<Tool> make_check_haunted_armor_game();
+std::unique_ptr<Tool> make_check_door();
+std::unique_ptr<Tool> make_check_lamp_spirit();
+std::unique_ptr<Tool> make_check_ranch_cat();
+std::unique_ptr<Tool> make_check_ranch_tabby_asset();
+std::unique_ptr<Tool> make_capture_ranch_tabby();
 
 // sim_mind's whole printout, on the process-wide generator it seeds itself; it writes and reads the save
 // that VOSTREL_SAVE names.

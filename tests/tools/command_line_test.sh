@@ -65,6 +65,11 @@ done <<'TOOLS'
 check_cairn|Set VOSTREL_SAVE to an isolated Cairn test save
 check_ghost_armor_game|Use an isolated ghost-armor test save
 check_haunted_armor_game|Use an isolated haunted-armor test save
+check_door|Use an isolated door test save
+check_lamp_spirit|An isolated lamp test save is required
+check_ranch_cat|
+check_ranch_tabby_asset|
+capture_ranch_tabby|
 TOOLS
 
 VOSTREL_SAVE="$dir/data/vostrel/sim-mind.save" "$vostrel" --tool sim_mind >out.txt 2>err.txt
