@@ -37,7 +37,8 @@ struct AnimationPlayer::Binding {
     const Animation* clip;
     uint64_t revision;
     bool bones;                // bone tracks were bound (else they all read -1)
-    std::vector<int> targets;  // one per track; -1 where the track finds nothing
+    // (track, target) of each track that found its target, in track order: the frame walks only these.
+    std::vector<std::pair<int, int>> bound;
 };
 
 AnimationPlayer::AnimationPlayer(std::string name) : Node(std::move(name)) {}
@@ -287,10 +288,7 @@ const AnimationPlayer::Binding& AnimationPlayer::binding_for(const Animation& cl
         if (!bones && type != TrackType::VALUE) {
             const std::string& full = clip.track_path(t);
             const size_t colon = full.find(':');
-            if (colon != std::string::npos && colon + 1 < full.size()) {
-                binding.targets.push_back(-1);
-                continue;
-            }
+            if (colon != std::string::npos && colon + 1 < full.size()) continue;
         }
         const TrackPath path = split_track_path(clip.track_path(t));
         Node* node = root != nullptr ? (path.node.empty() ? root : root->get_node(path.node)) : nullptr;
@@ -305,7 +303,7 @@ const AnimationPlayer::Binding& AnimationPlayer::binding_for(const Animation& cl
                 target = target_for(node, -1, type, "");
             }
         }
-        binding.targets.push_back(target);
+        if (target >= 0) binding.bound.emplace_back(t, target);
     }
     bindings_.push_back(std::move(binding));
     return bindings_.back();
@@ -355,9 +353,7 @@ void AnimationPlayer::apply() {
         if (weight <= 0.0) continue;
         const Animation& clip = *playback->clip;
         const Binding& binding = binding_for(clip, bones);
-        for (int track = 0; track < clip.track_count(); ++track) {
-            const int index = binding.targets[static_cast<size_t>(track)];
-            if (index < 0) continue;
+        for (const auto& [track, index] : binding.bound) {
             Target& t = targets_[static_cast<size_t>(index)];
             if (t.pass != pass) {
                 t.pass = pass;
