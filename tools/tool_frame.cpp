@@ -55,6 +55,10 @@ const ToolRegistry& tools() {
         out.add(make_check_ghost_armor_game);
         out.add(make_check_haunted_armor_game);
         out.add(make_check_lamp_spirit);
+        out.add(make_check_door_scenes);
+        out.add(make_check_ghost_armor_scenes);
+        out.add(make_check_haunted_armor_scenes);
+        out.add(make_check_lamp_spirit_scenes);
         out.add(make_sim_mind);
         out.add(make_test_ladder);
         out.add(make_check_ranch_cat);

@@ -68,6 +68,10 @@ check_haunted_armor_game|Use an isolated haunted-armor test save
 check_door|Use an isolated door test save
 check_lamp_spirit|An isolated lamp test save is required
 check_ranch_cat|
+check_door_scenes|
+check_ghost_armor_scenes|
+check_haunted_armor_scenes|
+check_lamp_spirit_scenes|
 check_ranch_tabby_asset|
 capture_ranch_tabby|
 TOOLS
