@@ -7,8 +7,7 @@
 // Usage: node ranch_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launchChromium, serve } from './web_page.mjs';
+import { decodePng, launchChromium, serve } from './web_page.mjs';
 
 const [sourceDir, outputDir] = process.argv.slice(2);
 const webRoot = path.join(sourceDir, 'web_build');
@@ -23,55 +22,11 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-// 8-bit RGB or RGBA PNG, not interlaced, as Chromium's screenshots are.
-function decodePng(buffer) {
-  let at = 8;
-  let width = 0, height = 0, colorType = 0;
-  const data = [];
-  while (at < buffer.length) {
-    const length = buffer.readUInt32BE(at);
-    const type = buffer.toString('latin1', at + 4, at + 8);
-    const body = buffer.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      colorType = body[9];
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const channels = colorType === 6 ? 4 : 3;
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
-      let value = line[x];
-      if (filter === 1) value += left;
-      else if (filter === 2) value += up;
-      else if (filter === 3) value += (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
-        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      pixels[y * stride + x] = value & 0xff;
-    }
-  }
-  return {
-    width,
-    height,
-    at(x, y) {
-      const i = (Math.round(y) * width + Math.round(x)) * channels;
-      return [pixels[i], pixels[i + 1], pixels[i + 2]];
-    },
-  };
+// The fixed-offset zone whose local hour is 12 at this moment ("Etc/GMT+6" is six hours behind UTC).
+function noonZone(now) {
+  const ahead = 12 - now.getUTCHours();          // -11 .. 12 hours ahead of UTC
+  if (ahead === 0) return 'Etc/UTC';
+  return ahead > 0 ? `Etc/GMT-${ahead}` : `Etc/GMT+${-ahead}`;
 }
 
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
@@ -81,7 +36,9 @@ async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
   const url = `http://127.0.0.1:${server.address().port}/game.html?profile=1`;
-  const browser = await launchChromium(sourceDir, { viewport: VIEW });
+  // The ranch lights itself by the local hour, so the page runs in the time zone where it is now noon: the
+  // sky and meadow checks hold whenever the test runs.
+  const browser = await launchChromium(sourceDir, { viewport: VIEW, timezoneId: noonZone(new Date()) });
   const log = [];
   const glErrors = [];
   let frameMark = null;
