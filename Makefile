@@ -11,7 +11,7 @@ GAME = $(BUILD)/game/vostrel
 # The sanitizer pass: the tests of these folders once more, built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of their own, tests only. SAN_TESTS= (empty) takes every folder.
 SAN_BUILD ?= build-asan
-SAN_TESTS ?= engine/core;game/career;engine/net;game/species_visuals;game/fighters
+SAN_TESTS ?= engine/core;game/career;engine/net;game/species_visuals;game/fighters;game/ranch_menus
 # The fuzz targets (fuzz/) are built in the same folder; make test runs each for a short while from the
 # committed corpus (ctest's fuzz.* tests), make fuzz for FUZZ_SECONDS each, FUZZ_JOBS at once.
 FUZZ_SECONDS ?= 60

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/core/env.hpp"
@@ -87,25 +88,31 @@ std::string RanchCapture::clip_file(const std::string& prefix, int index) {
     return prefix + tail;
 }
 
+// Both captures are coroutine lambdas: clang 14 cannot build a static coroutine with the fuzzing build's
+// coverage tables, and the sanitizer pass builds the ranch that way.
 engine::Task RanchCapture::clip(Ranch& ranch, RanchCaptureSettings settings) {
-    co_await engine::wait(CLIP_START);
-    for (int i = 0; i < settings.frames; ++i) {
-        co_await engine::wait(settings.step);
-        engine::Viewport* view = ranch.viewport();
-        if (view == nullptr || co_await engine::until(view->frame_drawn) == engine::Ended::GONE) co_return;
-        if (!save(ranch.viewport(), clip_file(settings.prefix, i))) {
-            ranch.tree()->quit(1);
-            co_return;
+    return [](Ranch& ranch, RanchCaptureSettings settings) -> engine::Task {
+        co_await engine::wait(CLIP_START);
+        for (int i = 0; i < settings.frames; ++i) {
+            co_await engine::wait(settings.step);
+            engine::Viewport* view = ranch.viewport();
+            if (view == nullptr || co_await engine::until(view->frame_drawn) == engine::Ended::GONE) co_return;
+            if (!save(ranch.viewport(), clip_file(settings.prefix, i))) {
+                ranch.tree()->quit(1);
+                co_return;
+            }
         }
-    }
-    ranch.tree()->quit(0);
+        ranch.tree()->quit(0);
+    }(ranch, std::move(settings));
 }
 
 engine::Task RanchCapture::still(Ranch& ranch, RanchCaptureSettings settings) {
-    co_await engine::wait(settings.delay);
-    engine::Viewport* view = ranch.viewport();
-    if (view == nullptr || co_await engine::until(view->frame_drawn) == engine::Ended::GONE) co_return;
-    ranch.tree()->quit(save(ranch.viewport(), settings.shot) ? 0 : 1);
+    return [](Ranch& ranch, RanchCaptureSettings settings) -> engine::Task {
+        co_await engine::wait(settings.delay);
+        engine::Viewport* view = ranch.viewport();
+        if (view == nullptr || co_await engine::until(view->frame_drawn) == engine::Ended::GONE) co_return;
+        ranch.tree()->quit(save(ranch.viewport(), settings.shot) ? 0 : 1);
+    }(ranch, std::move(settings));
 }
 
 }  // namespace vostrel
