@@ -61,6 +61,7 @@ const ToolRegistry& tools() {
         out.add(make_check_lamp_spirit_scenes);
         out.add(make_sim_mind);
         out.add(make_test_ladder);
+        out.add(make_check_today_board);
         out.add(make_check_ranch_cat);
         out.add(make_check_ranch_tabby_asset);
         out.add(make_capture_ranch_tabby);
