@@ -7,8 +7,7 @@
 // Usage: node browser_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launchChromium, serve } from './web_page.mjs';
+import { decodePng, launchChromium, serve } from './web_page.mjs';
 
 const [sourceDir, outputDir] = process.argv.slice(2);
 const webRoot = path.join(sourceDir, 'web_build');
@@ -23,59 +22,6 @@ const GL_ERROR = /GL_INVALID|WebGL:/;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures.push(what);
-}
-
-// ---- PNG decoding (8-bit RGB or RGBA, not interlaced: what Chromium's screenshots are) ----
-function decodePng(buffer) {
-  let at = 8;
-  let width = 0, height = 0, colorType = 0;
-  const data = [];
-  while (at < buffer.length) {
-    const length = buffer.readUInt32BE(at);
-    const type = buffer.toString('latin1', at + 4, at + 8);
-    const body = buffer.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) throw new Error('unsupported PNG layout');
-      colorType = body[9];
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const channels = colorType === 6 ? 4 : colorType === 2 ? 3 : 0;
-  if (channels === 0) throw new Error(`unsupported PNG colour type ${colorType}`);
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
-      let value = line[x];
-      if (filter === 1) value += left;
-      else if (filter === 2) value += up;
-      else if (filter === 3) value += (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
-        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      pixels[y * stride + x] = value & 0xff;
-    }
-  }
-  return {
-    width,
-    height,
-    at(x, y) {
-      const i = (Math.round(y) * width + Math.round(x)) * channels;
-      return [pixels[i], pixels[i + 1], pixels[i + 2]];
-    },
-  };
 }
 
 const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;

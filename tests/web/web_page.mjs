@@ -69,7 +69,8 @@ export async function launchChromium(sourceDir, options) {
   };
 }
 
-// 8-bit RGB or RGBA PNG, not interlaced, as Chromium's screenshots are.
+// A screenshot's pixels: 8-bit RGB or RGBA, not interlaced, as Chromium's screenshots are; anything else
+// is refused rather than misread.
 export function decodePng(buffer) {
   let at = 8;
   let width = 0, height = 0, colorType = 0;
@@ -81,13 +82,15 @@ export function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('unsupported PNG layout');
       colorType = body[9];
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
-  const channels = colorType === 6 ? 4 : 3;
+  const channels = colorType === 6 ? 4 : colorType === 2 ? 3 : 0;
+  if (channels === 0) throw new Error(`unsupported PNG colour type ${colorType}`);
   const raw = zlib.inflateSync(Buffer.concat(data));
   const stride = width * channels;
   const pixels = Buffer.alloc(height * stride);
