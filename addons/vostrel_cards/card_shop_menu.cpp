@@ -12,11 +12,11 @@
 #include "engine/render/image.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/picture_rects.hpp"
 #include "engine/ui/style_box.hpp"
 #include "game/career/game_state.hpp"
+#include "game/kit/panel_skin.hpp"
 #include "game/kit/ui_style.hpp"
 
 namespace vostrel {
@@ -210,16 +210,8 @@ void CardShopMenu::press_buy() {
 }
 
 void CardShopMenu::lay_out() {
-    const engine::Gui* interface = gui();
-    const Vector2 window = interface != nullptr ? interface->viewport_size() : Vector2(1280, 720);
-    if (window == laid_out_for_) return;
-    laid_out_for_ = window;
-    set_position(Vector2(0, 0));
-    set_size(window);
-    const float margin = std::min(window.x, window.y) < 500 ? 8.0f : 24.0f;
-    panel_->set_position(Vector2(margin, margin));
-    panel_->set_size(window - Vector2(2 * margin, 2 * margin));
-    list_side_->custom_minimum_size.x = std::min(360.0f, 0.45f * window.x);
+    if (!PanelSkin::cover_window(*this, *panel_, laid_out_for_)) return;
+    list_side_->custom_minimum_size.x = std::min(360.0f, 0.45f * laid_out_for_.x);
 }
 
 void CardShopMenu::process(double /*delta*/) { lay_out(); }

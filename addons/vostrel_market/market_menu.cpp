@@ -11,13 +11,13 @@
 #include "engine/core/rng.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/containers.hpp"
-#include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box.hpp"
 #include "game/career/calendar.hpp"
 #include "game/career/game_state.hpp"
 #include "game/career/genetics.hpp"
 #include "game/career/species.hpp"
+#include "game/kit/panel_skin.hpp"
 #include "game/kit/scene_registry.hpp"
 #include "game/kit/transition.hpp"
 #include "game/kit/ui_style.hpp"
@@ -133,17 +133,7 @@ void MarketMenu::build() {
     lay_out();
 }
 
-void MarketMenu::lay_out() {
-    const engine::Gui* interface = gui();
-    const Vector2 window = interface != nullptr ? interface->viewport_size() : Vector2(1280, 720);
-    if (window == laid_out_for_) return;
-    laid_out_for_ = window;
-    set_position(Vector2(0, 0));
-    set_size(window);
-    const float margin = std::min(window.x, window.y) < 500 ? 8.0f : 24.0f;
-    panel_->set_position(Vector2(margin, margin));
-    panel_->set_size(window - Vector2(2 * margin, 2 * margin));
-}
+void MarketMenu::lay_out() { PanelSkin::cover_window(*this, *panel_, laid_out_for_); }
 
 void MarketMenu::process(double /*delta*/) { lay_out(); }
 

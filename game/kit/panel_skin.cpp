@@ -5,6 +5,8 @@
 
 #include "engine/render/image.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/control.hpp"
+#include "engine/ui/gui.hpp"
 #include "engine/ui/style_box.hpp"
 #include "game/kit/ui_batch2d.hpp"
 
@@ -88,6 +90,19 @@ void PanelSkin::draw_frame(engine::Canvas& canvas, engine::Vector2 bounds) {
     Batch2D batch;
     build_frame(batch, bounds);
     batch.flush(canvas);
+}
+
+bool PanelSkin::cover_window(engine::Control& menu, engine::Control& panel, engine::Vector2& laid_out_for) {
+    const engine::Gui* interface = menu.gui();
+    const engine::Vector2 window = interface != nullptr ? interface->viewport_size() : engine::Vector2(1280, 720);
+    if (window == laid_out_for) return false;
+    laid_out_for = window;
+    menu.set_position(engine::Vector2(0, 0));
+    menu.set_size(window);
+    const float margin = std::min(window.x, window.y) < 500 ? 8.0f : 24.0f;
+    panel.set_position(engine::Vector2(margin, margin));
+    panel.set_size(window - engine::Vector2(2 * margin, 2 * margin));
+    return true;
 }
 
 }  // namespace vostrel

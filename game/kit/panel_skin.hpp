@@ -10,6 +10,7 @@
 
 namespace engine {
 class Canvas;
+class Control;
 class StyleBoxFlat;
 class StyleBoxTexture;
 }  // namespace engine
@@ -41,6 +42,10 @@ public:
     static void draw_frame(engine::Canvas& canvas, engine::Vector2 bounds);
     // The frame's shapes, as draw_frame draws them.
     static void build_frame(Batch2D& batch, engine::Vector2 bounds);
+    // A menu that covers the window with its panel inset by a margin (8 px where the window's short side is
+    // under 500 px, else 24). Lays both out only when the window's size (1280 x 720 outside a tree) differs
+    // from `laid_out_for`, and answers whether it did.
+    static bool cover_window(engine::Control& menu, engine::Control& panel, engine::Vector2& laid_out_for);
 };
 
 }  // namespace vostrel
