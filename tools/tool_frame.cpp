@@ -52,6 +52,7 @@ const ToolRegistry& tools() {
         ToolRegistry out;
         out.add(make_check_cairn);
         out.add(make_check_door);
+        out.add(make_check_door_guitar);
         out.add(make_check_ghost_armor_game);
         out.add(make_check_haunted_armor_game);
         out.add(make_check_lamp_spirit);
