@@ -249,3 +249,88 @@ TEST_F(RanchUiNap, EnterWakesTheNapAndTheOverlaySaysTheWakeLine) {
 
 }  // namespace
 }  // namespace vostrel::fake
+
+namespace vostrel::fake {
+namespace {
+
+// A new career played entry by entry through the developer hooks on the fake ranch: each row's hook, what
+// the player answers, and the save count the career calls and the overlay's own saves add up to.
+using RanchUiHookCareer = UiStage;
+
+TEST_F(RanchUiHookCareer, SaveCountsStepByStep) {
+    struct Step {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> vars;
+        std::function<void()> play;
+        int saves;  // the career's save count after the step
+    };
+    const std::vector<Step> steps = {
+        {"pick",
+         {{"VOSTREL_PICK", "hare"}},
+         [this] {
+             run(0.6);  // adopt, then the reload into the new monster
+             EXPECT_EQ(scenes_.calls, (std::vector<std::string>{"reload()"}));
+         },
+         1},
+        {"discipline",
+         {{"VOSTREL_DISCIPLINE", "slacked"}, {"VOSTREL_EVENT", "none"}},
+         [this] {
+             run(1.0);
+             ASSERT_TRUE(press_column("Scold"));  // scold(false)
+             read_dialogue();
+             run(0.5);
+         },
+         2},
+        {"rest",
+         {{"VOSTREL_REST", "1"}},
+         [this] {
+             run(1.1);  // rest_begin
+             EXPECT_EQ(state_->saves, 3);
+             clock_.advance_msec(60 * 1000);
+             run(1.0);  // the nap ends: rest_end
+             read_dialogue();
+             run(0.5);
+         },
+         4},
+        {"feed",
+         {{"VOSTREL_FEED", "1"}},
+         [this] {
+             run(1.1);
+             read_dialogue();
+             ASSERT_TRUE(press_column("Potato  0G  (loves)"));
+             ASSERT_TRUE(press_column("Serve it  (0G)"));  // feed, carrying tobinlisbet_met
+             read_dialogue();
+             run(1.2);
+         },
+         5},
+        {"battle menu",
+         {{"VOSTREL_BATTLEMENU", "1"}},
+         [this] {
+             run(0.9);  // rollo_met saved before the lines
+             EXPECT_TRUE(state_->story_flags.get("rollo_met", false).to_bool());
+             read_dialogue();
+             run(0.2);
+         },
+         6},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        env_.unset("VOSTREL_PICK");
+        for (const char* v : {"VOSTREL_DISCIPLINE", "VOSTREL_EVENT", "VOSTREL_REST", "VOSTREL_FEED", "VOSTREL_BATTLEMENU"})
+            env_.unset(v);
+        for (const auto& [k, v] : s.vars) env_.set(k, v);
+        state_->pending_feed = false;
+        enter();
+        s.play();
+        EXPECT_EQ(state_->saves, s.saves);
+        EXPECT_FALSE(ui_->is_locked());
+        ranch_->queue_free();
+        tree_.step(UI_FRAME);
+    }
+    EXPECT_EQ(state_->species, "hare");
+    EXPECT_EQ(state_->resting_since, 0);
+    EXPECT_TRUE(state_->story_flags.get("tobinlisbet_met", false).to_bool());
+}
+
+}  // namespace
+}  // namespace vostrel::fake
