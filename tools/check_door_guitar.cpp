@@ -18,7 +18,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/node3d.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
-#include "engine/ui/control.hpp"
+#include "engine/ui/canvas_layer.hpp"
 #include "game/career/game_state.hpp"
 #include "game/kit/transition.hpp"
 #include "game/ranch/ranch_monster.hpp"
@@ -99,7 +99,7 @@ public:
             camera->look_at_from_position(at + engine::Vector3(7.0f, 3.0f, 3.0f), at + engine::Vector3(0.6f, 1.7f, 0.0f));
             camera->fov = 40.0f;
         }
-        if (auto* menus = ranch->get_node<engine::Control>("UI")) menus->hide();
+        if (auto* menus = ranch->get_node<engine::CanvasLayer>("UI")) menus->hide();
         set_updates(*actor, false);
 
         c.check(actor->start_guitar(), "routine starts at a safe idle pause");

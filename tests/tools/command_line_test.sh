@@ -67,6 +67,9 @@ check_ghost_armor_game|Use an isolated ghost-armor test save
 check_haunted_armor_game|Use an isolated haunted-armor test save
 check_door|Use an isolated door test save
 check_lamp_spirit|An isolated lamp test save is required
+check_door_guitar|Use an isolated door-guitar save
+check_today_board|Use a separate today-check.save; this test completes a cup.
+check_card_alternates|Use an absolute temporary vostrel-card-shop save for this check.
 check_ranch_cat|
 check_door_scenes|
 check_ghost_armor_scenes|
