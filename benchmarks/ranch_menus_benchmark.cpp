@@ -9,13 +9,11 @@
 // Prints ms per frame, draws, the ratio to the idle frame and the target. Measure on an idle machine.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchmarks/ranch_gl_bench.hpp"
 #include "engine/app/application.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/renderer.hpp"
@@ -39,32 +37,6 @@ using engine::Color;
 using engine::Vector3;
 using vostrel::MB;
 
-// A monster of one box, standing still unless a director moves it.
-class BenchActor : public engine::Node3D, public vostrel::RanchActor {
-public:
-    BenchActor() : engine::Node3D("Monster") {
-        body_ = MB::pivot(this, "Body", Vector3(0));
-        MB::add(body_, "BodyMesh", MB::box(Vector3(1.2f, 2.6f, 1.0f)), MB::mat(Color{0.85f, 0.45f, 0.3f, 1}),
-                Vector3(0, 1.3f, 0));
-    }
-    engine::Node3D* node() override { return this; }
-    engine::Node3D* model() override { return body_; }
-    std::optional<float> height() const override { return 2.6f; }
-
-private:
-    engine::Node3D* body_;
-};
-
-void quiet_environment() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("VOSTREL_TOD", "day", 1);
-    setenv("VOSTREL_WEATHER", "clear", 1);
-    const std::string scratch = (std::filesystem::temp_directory_path() / "vostrel_menus_bench").string();
-    std::filesystem::create_directories(scratch);
-    setenv("VOSTREL_SAVE", (scratch + "/menus.save").c_str(), 1);
-}
-
 struct Bench {
     std::unique_ptr<vostrel::GameState> state;
     std::unique_ptr<engine::Application> app;
@@ -73,20 +45,15 @@ struct Bench {
     double idle_ms = 0;
 
     bool start() {
-        quiet_environment();
+        ranch_bench::quiet_environment("menus");
         state = std::make_unique<vostrel::GameState>();
-        engine::ApplicationSettings settings;
-        settings.window.width = 1280;
-        settings.window.height = 720;
-        settings.window.hidden = true;
-        settings.loader_threads = 0;
-        app = std::make_unique<engine::Application>(settings);
-        return app->start(engine::Display::WINDOW);
+        app = ranch_bench::start_app();
+        return app != nullptr;
     }
     // A fresh ranch with the box monster.
     vostrel::Ranch* open() {
         vostrel::RanchParts parts;
-        parts.monster = [] { return std::unique_ptr<engine::Node3D>(new BenchActor()); };
+        parts.monster = [] { return std::unique_ptr<engine::Node3D>(new ranch_bench::BoxMonster()); };
         auto scene = vostrel::make_ranch_scene(vostrel::RanchServices{state.get(), nullptr, &app->loader()}, {}, parts);
         ranch = scene.get();
         app->tree().change_scene(std::move(scene));
@@ -94,11 +61,7 @@ struct Bench {
         world = std::make_unique<vostrel::RanchWorldAdapter>(*ranch.get());
         return ranch.get();
     }
-    void frame() {
-        app->step(1.0 / 60);
-        app->renderer().wait_idle();
-    }
-    int draws() { return static_cast<int>(app->renderer().stats().draw_calls); }
+    void frame() { ranch_bench::frame(*app); }
 };
 
 Bench& gl() {
@@ -108,31 +71,14 @@ Bench& gl() {
     return b;
 }
 
-double ms_per_frame(benchmark::State& state, Bench& b, const std::function<void()>& each = {}) {
-    const auto t0 = std::chrono::steady_clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        if (each) each();
-        b.frame();
-        ++frames;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return frames > 0 ? ms / static_cast<double>(frames) : 0.0;
-}
-
 void report(benchmark::State& state, Bench& b, double ms, double target) {
-    state.counters["ms"] = ms;
-    state.counters["draws"] = b.draws();
-    if (b.idle_ms > 0) {
-        state.counters["x_idle"] = ms / b.idle_ms;
-        state.counters["target_x"] = target;
-    }
+    ranch_bench::report(state, *b.app, ms, b.idle_ms, "x_idle", target);
 }
 
 void BM_IdleRanchFrame(benchmark::State& state) {
     Bench& b = gl();
     b.open();
-    b.idle_ms = ms_per_frame(state, b);
+    b.idle_ms = ranch_bench::ms_per_frame(state, *b.app);
     report(state, b, b.idle_ms, 1.0);
 }
 
@@ -172,7 +118,7 @@ void BM_DrillVignetteFrame(benchmark::State& state) {
         const bool first = turn++ % 2 == 0;
         d->run(*actor, first ? keg : whirl, first ? "power" : "skill", true, true);
     };
-    const double ms = ms_per_frame(state, b, keep_drilling);
+    const double ms = ranch_bench::ms_per_frame(state, *b.app, keep_drilling);
     report(state, b, ms, 1.10);
 }
 
@@ -197,7 +143,7 @@ void BM_KitchenFrame(benchmark::State& state) {
         keep_cooking();
         b.frame();
     }
-    const double ms = ms_per_frame(state, b, keep_cooking);
+    const double ms = ranch_bench::ms_per_frame(state, *b.app, keep_cooking);
     report(state, b, ms, 1.10);
 }
 
@@ -211,7 +157,7 @@ void BM_SleepingNapFrame(benchmark::State& state) {
     auto* d = ranch->add_child(std::make_unique<vostrel::RestDirector>(nap));
     d->run_live(*b.world, true);
     for (int i = 0; i < 120; ++i) b.frame();  // letters rising, panel shown
-    const double ms = ms_per_frame(state, b);
+    const double ms = ranch_bench::ms_per_frame(state, *b.app);
     report(state, b, ms, 1.10);
     d->leave_napping("town");
 }
@@ -245,7 +191,7 @@ void BM_LoftOverTheDeskFrame(benchmark::State& state) {
                                   .looking_at(stage->to_global(Vector3(-0.35f, T + 0.57f * h, 0.35f))));
     cam->fov = 51.0f;
     for (int i = 0; i < 5; ++i) b.frame();
-    const double ms = ms_per_frame(state, b);
+    const double ms = ranch_bench::ms_per_frame(state, *b.app);
     report(state, b, ms, 1.15);
     state.counters["loft_parts_unmerged"] = parts;
     state.counters["loft_draws_merged"] = merged;
