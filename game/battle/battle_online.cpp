@@ -318,6 +318,12 @@ engine::Task Battle::replay_attack(bool from_player_node, int64_t index, bool la
 
 void Battle::on_opponent_left() {
     if (is_over_) return;
+    // The referee already decided the match: a seat that draws slowly may still be replaying the last
+    // exchanges when the other seat or the referee goes away. The result it holds stands.
+    if (const BattleReplay* queue = replay(); queue != nullptr && queue->finish_enqueued()) {
+        engine::log_info("[battle] the other side left after the finish; playing it out");
+        return;
+    }
     is_over_ = true;
     stop_spacing();
     for (Fighter* f : {player(), enemy()})

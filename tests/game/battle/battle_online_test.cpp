@@ -379,6 +379,22 @@ TEST_F(ClientReplay, AnOpponentLeavingEndsTheBattleWithoutABooking) {
     EXPECT_EQ(client->world->career.money, money);
 }
 
+// A slow seat still replaying when the referee goes away keeps the result it was already sent.
+TEST_F(ClientReplay, AnOpponentLeavingAfterTheFinishWasQueuedLeavesTheResult) {
+    std::vector<std::string> ended;
+    battle->battle_ended.connect(nullptr, [&](const std::string& text) { ended.push_back(text); });
+    call(*match, "_net_pose", {battle->range_gap(3), 0.0, int64_t{1}});
+    call(*match, "_net_attack", {true, int64_t{0}, true, false, 25.0});
+    call(*match, "_net_finish", {std::string("PAT WINS"), true, false});
+    ASSERT_TRUE(run_until([&] { return battle->replay() != nullptr && battle->replay()->finish_enqueued(); }, 1.0));
+    ASSERT_FALSE(battle->is_over());  // the attack is still being staged
+    call(*net, "_opponent_left");
+    ASSERT_TRUE(run_until([&] { return battle->is_over(); }, 20.0));
+    EXPECT_EQ(battle->finish_calls(), 1);
+    run(0.5);
+    EXPECT_EQ(std::count(ended.begin(), ended.end(), std::string("OPPONENT LEFT")), 0);
+}
+
 // ---- the authority's intake: a referee's battle and raw seat peers ----
 
 namespace authority_intake {
