@@ -64,6 +64,8 @@ const ToolRegistry& tools() {
         out.add(make_test_ladder);
         out.add(make_check_today_board);
         out.add(make_check_card_alternates);
+        out.add(make_check_card_shop);
+        out.add(make_check_card_3d);
         out.add(make_check_ranch_cat);
         out.add(make_check_ranch_tabby_asset);
         out.add(make_capture_ranch_tabby);

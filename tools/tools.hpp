@@ -19,6 +19,8 @@ std::unique_ptr<Tool> make_sim_mind();
 std::unique_ptr<Tool> make_test_ladder();
 std::unique_ptr<Tool> make_check_today_board();
 std::unique_ptr<Tool> make_check_card_alternates();
+std::unique_ptr<Tool> make_check_card_shop();
+std::unique_ptr<Tool> make_check_card_3d();
 std::unique_ptr<Tool> make_check_door_guitar();
 std::unique_ptr<Tool> make_probe_anim();
 std::unique_ptr<Tool> make_reimport_lamp_spirit();

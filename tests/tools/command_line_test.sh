@@ -57,7 +57,7 @@ while IFS='|' read -r tool line; do
     [ $code -eq 2 ] || bad "$tool without a save exited $code"
     [ "$(cat err.txt)" = "$line" ] || bad "$tool refused with '$(cat err.txt)', want '$line'"
     # A save named for the tool but inside the per-user folder is the player's: refused too.
-    VOSTREL_SAVE="$dir/data/vostrel/$tool-cairn-door-ghost-armor-haunted-armor-lamp-vostrel-tabby.save" \
+    VOSTREL_SAVE="$dir/data/vostrel/$tool-cairn-door-ghost-armor-haunted-armor-lamp-vostrel-tabby-vostrel-card-shop.save" \
         "$vostrel" --tool "$tool" >out.txt 2>err.txt
     code=$?
     [ $code -eq 2 ] || bad "$tool with a save in the per-user folder exited $code"
@@ -70,6 +70,8 @@ check_lamp_spirit|An isolated lamp test save is required
 check_door_guitar|Use an isolated door-guitar save
 check_today_board|Use a separate today-check.save; this test completes a cup.
 check_card_alternates|Use an absolute temporary vostrel-card-shop save for this check.
+check_card_shop|Use a temporary vostrel-card-shop save for this check.
+check_card_3d|Use an absolute isolated vostrel-card-shop save for the 3D check.
 check_ranch_cat|
 check_door_scenes|
 check_ghost_armor_scenes|
