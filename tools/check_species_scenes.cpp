@@ -151,6 +151,9 @@ public:
             enemy->set_max_hp(1000);
             make_sure_of_hit(*battle, *player, move, i);
             battle->resolve(player, enemy, move, static_cast<int>(i));
+            // A close move first walks the attacker in to its reach, and only then starts the clip: the
+            // contact times are seconds into the clip, so they count from the end of that walk.
+            co_await engine::until(attack_started(*battle));
 
             const double contact = spec_.contacts[i];
             co_await engine::wait(contact - spec_.lead);
@@ -188,6 +191,12 @@ public:
     }
 
 private:
+    // Until the exchange that was just resolved has its attacker planted (bounded: a walk that never
+    // ends shows as the damage check's failure, not as a hang).
+    engine::Task attack_started(Battle& battle) const {
+        for (int frame = 0; frame < 600 && battle.exchange_phase() == "approach"; ++frame) co_await engine::next_frame();
+    }
+
     // The scene checks' captures: nothing without a capture folder.
     engine::Task capture(ToolRun& frame, std::string label) {
         if (frame.capture_folder().empty()) co_return;
