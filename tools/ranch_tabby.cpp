@@ -55,6 +55,7 @@ public:
 
     engine::Task body(ToolRun& frame) override {
         CheckCounter c("TABBY ASSET: ");
+        if (engine::Window* window = frame.app().window()) window->set_size(1100, 850);
         engine::Node3D& stage = frame.stage();
         build_studio(stage, TABBY_STAGE);
         const std::shared_ptr<const engine::Model> model = frame.app().loader().load_model(RanchCat::MODEL);
@@ -118,6 +119,7 @@ public:
     bool draws() const override { return true; }
 
     engine::Task body(ToolRun& frame) override {
+        if (engine::Window* window = frame.app().window()) window->set_size(1280, 900);
         auto* ranch = dynamic_cast<Ranch*>(frame.open_scene("scenes/ranch"));
         co_await engine::next_frame();
         RanchCat* cat = ranch != nullptr ? ranch->get_node<RanchCat>("RanchCat") : nullptr;

@@ -116,8 +116,30 @@ void Window::swap_buffers() {
 
 void Window::set_size(int width, int height) {
     if (window_ == nullptr || width < 1 || height < 1) return;
+    if (video_driver() == "offscreen" && replace_offscreen_window(width, height)) return;
     SDL_SetWindowSize(window_, width, height);
     refresh_size();
+}
+
+bool Window::replace_offscreen_window(int width, int height) {
+    // The offscreen driver draws into a buffer made with the window at the window's first size, and a
+    // resize leaves that buffer as it was: the window would report the new size while frames and captures
+    // kept the old one (a blank band where it grew). A window made at the new size takes the context over
+    // instead, so every texture, buffer and program made so far stays.
+    const Uint32 keep = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    SDL_Window* sized = SDL_CreateWindow(SDL_GetWindowTitle(window_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         width, height, SDL_GetWindowFlags(window_) & keep);
+    if (sized == nullptr) return false;
+    if (SDL_GL_MakeCurrent(sized, static_cast<SDL_GLContext>(context_)) != 0) {
+        log_warn("[platform] the resized offscreen window cannot take the context over: {}", SDL_GetError());
+        SDL_DestroyWindow(sized);
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        return false;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = sized;
+    refresh_size();
+    return true;
 }
 
 void Window::set_title(const std::string& title) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void refresh_size();
+    bool replace_offscreen_window(int width, int height);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <memory>
 
 #include <SDL.h>
@@ -10,6 +12,7 @@
 #include "engine/assets/resource_loader.hpp"
 #include "engine/audio/audio_server.hpp"
 #include "engine/platform/input_router.hpp"
+#include "engine/render/image.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene3d/camera3d.hpp"
@@ -17,6 +20,8 @@
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/picture_rects.hpp"
+#include "tests/support/picture_test.hpp"
 
 namespace {
 
@@ -87,6 +92,54 @@ TEST(Application, StartsInAWindowAndQuitsWhenTheWindowIsClosed) {
     app.step(1.0 / 60);
     EXPECT_TRUE(app.tree().is_quit_requested());
     EXPECT_EQ(app.run(), 0);
+}
+
+// After the window changes size, a frame fills the whole new window and a capture holds all of it: no band
+// of the old size, no rows left blank, whether the window grew or shrank, wider or taller.
+TEST(Application, AResizedWindowIsDrawnAndCapturedWhole) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::ApplicationSettings settings;
+    settings.window.width = 320;
+    settings.window.height = 180;
+    settings.window.hidden = true;
+    engine::Application app(settings);
+    if (!app.start()) GTEST_SKIP() << "no offscreen OpenGL context here";
+    engine::Viewport* view = app.main_view();
+    ASSERT_NE(view, nullptr);
+    // The colour is the interface's, over a black clear: the canvas's programs and buffers, made in the
+    // first frame, must still draw after the window changed.
+    view->clear_color = engine::Color{0, 0, 0, 1};
+    const engine::Color fill{0.2f, 0.6f, 0.4f, 1.0f};
+    auto* cover = app.tree().root()->add_child(std::make_unique<engine::ColorRect>(fill, "Cover"));
+    cover->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    app.step(1.0 / 60);
+    const struct {
+        int width, height;
+    } sizes[] = {{275, 212}, {400, 300}, {160, 240}, {320, 180}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        app.window()->set_size(size.width, size.height);
+        engine::Image image;
+        bool captured = false;
+        const engine::ConnectionId drawn =
+            view->frame_drawn.connect(view, [&] { captured = view->capture(image); });
+        app.step(1.0 / 60);
+        view->frame_drawn.disconnect(drawn);
+        ASSERT_TRUE(captured);
+        ASSERT_EQ(image.width(), size.width);
+        ASSERT_EQ(image.height(), size.height);
+        int wrong = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const engine::Color c = image.pixel(x, y);
+                if (std::abs(c.r - fill.r) > 0.02f || std::abs(c.g - fill.g) > 0.02f || std::abs(c.b - fill.b) > 0.02f)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        image.save_png((fixture::picture_folder("app") /
+                        ("resized-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png"))
+                           .string());
+    }
 }
 
 TEST(Application, AFailedStartKeepsNothingAndMayGoHeadlessInstead) {
