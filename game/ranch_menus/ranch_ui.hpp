@@ -33,6 +33,7 @@
 #include "engine/ui/canvas_layer.hpp"
 #include "engine/ui/containers.hpp"
 #include "game/career/training.hpp"
+#include "game/ranch/ranch_menus_port.hpp"
 #include "game/ranch_menus/ranch_menu_services.hpp"
 
 namespace engine {
@@ -72,13 +73,13 @@ inline constexpr std::array<StatLabel, 6> STAT_LABELS = {{{"life", "LIFE"},
 
 std::string stat_label(std::string_view key);
 
-class RanchUi : public engine::CanvasLayer, public engine::UnhandledInputHandler {
+class RanchUi : public engine::CanvasLayer, public engine::UnhandledInputHandler, public RanchMenus {
 public:
     explicit RanchUi(RanchMenuServices services);
     ~RanchUi() override;
 
     // The live main menu, or none; the ranch camera frames its home view beside it.
-    engine::Control* main_menu() const { return main_menu_.get(); }
+    engine::Control* main_menu() const override { return main_menu_.get(); }
     // For the developer tools.
     void toggle_stats();
     void close_data();
