@@ -2,7 +2,9 @@
 // named (so the ranch opens first) and "profile=1" (so the page logs its boot marks), waits for the ranch's
 // "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel along the top and a green
 // meadow pixel low in the picture, that the ground found its shader and image and no GL error was reported,
-// and saves web_ranch.png.
+// and saves web_ranch.png. Then, as a player of a fresh career does, it picks "The Haunt" in the species
+// picker, waits for the ranch to come back with it, and finds the haunt's pale lavender cloth where the
+// home view frames the monster, left of the command list (web_ranch_monster.png).
 //
 // Usage: node ranch_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
@@ -15,6 +17,31 @@ const webRoot = path.join(sourceDir, 'web_build');
 const VIEW = { width: 960, height: 540 };
 const FRAME_TIMEOUT_MS = 180000;
 const GL_ERROR = /GL_INVALID|WebGL:/;
+// A fresh browser holds no career, so the ranch opens on the species picker; its first button, at the top
+// left of its grid, is "The Haunt".
+const THE_HAUNT = { x: 300, y: 227 };
+// The ranch back after the pick: the scene change's timing line, printed once its fade-in ends.
+const RELOADED = /^\[transition\] ranch .*total/;
+const RELOAD_TIMEOUT_MS = 60000;
+// The command column's left edge at this size (its width and margin at the top right). The home follow puts
+// the monster halfway across the width left of it, less 24 pixels; while it wanders the view trails it by up
+// to a fifth of the width.
+const LIST_LEFT = 722;
+const MONSTER_X = (LIST_LEFT - 24) / 2;
+const MONSTER_SLACK = 0.2 * VIEW.width;
+// Where the monster's pixels are sought: left of the list, below the sky's top rows.
+const MONSTER_BAND = { x0: 0, x1: LIST_LEFT, y0: 0.2 * VIEW.height, y1: 0.95 * VIEW.height };
+// The haunt's cloth as the stand-in model paints it (0.8, 0.8, 0.94). Moving cloud shade and sun light it
+// anywhere from lavender to a clipped white, so its colour is judged by proportions: scaled to the cloth's
+// brightness, a pixel's red-green balance within 15 of the cloth's (none) and its blue excess over red and
+// green within 36 of the cloth's (36). The sky (greener), the barn's wood and doors and sunlit grass
+// (yellower), the grass and anything dark fall outside.
+const HAUNT = [204, 204, 240];
+const RED_GREEN_TOLERANCE = 15;
+const BLUE_TOLERANCE = 36;
+// The body covers some 3,000 to 8,000 such pixels at this size; the ranch without it none.
+const HAUNT_PIXELS = 1500;
+const MISSING_MODEL = 'ranch monster model missing';
 const failures = [];
 
 function check(ok, what) {
@@ -27,6 +54,35 @@ function noonZone(now) {
   const ahead = 12 - now.getUTCHours();          // -11 .. 12 hours ahead of UTC
   if (ahead === 0) return 'Etc/UTC';
   return ahead > 0 ? `Etc/GMT-${ahead}` : `Etc/GMT+${-ahead}`;
+}
+
+const redGreen = (c) => c[0] - c[1];
+const blueExcess = (c) => c[2] - (c[0] + c[1]) / 2;
+
+function hauntColoured(p) {
+  const sum = p[0] + p[1] + p[2];
+  const cloth = HAUNT[0] + HAUNT[1] + HAUNT[2];
+  if (sum < 0.55 * cloth) return false;       // too dark to tell a colour by its proportions
+  const scaled = p.map((v) => (v * cloth) / sum);
+  return Math.abs(redGreen(scaled) - redGreen(HAUNT)) <= RED_GREEN_TOLERANCE &&
+    Math.abs(blueExcess(scaled) - blueExcess(HAUNT)) <= BLUE_TOLERANCE;
+}
+
+// The haunt-coloured pixels left of the command list: their count, where they stand on average and their
+// mean colour.
+function hauntPixels(image) {
+  let count = 0, sumX = 0;
+  const mean = [0, 0, 0];
+  for (let y = Math.round(MONSTER_BAND.y0); y < Math.round(MONSTER_BAND.y1); y++) {
+    for (let x = MONSTER_BAND.x0; x < MONSTER_BAND.x1; x++) {
+      const p = image.at(x, y);
+      if (!hauntColoured(p)) continue;
+      count += 1;
+      sumX += x;
+      for (let i = 0; i < 3; i++) mean[i] += p[i];
+    }
+  }
+  return { count, x: count > 0 ? sumX / count : NaN, mean: mean.map((v) => Math.round(v / Math.max(count, 1))) };
 }
 
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
@@ -44,6 +100,8 @@ async function main() {
   let frameMark = null;
   let readyMark = null;
   const missing = [];
+  const monsterMissing = [];
+  let reloaded = false;
   try {
     const page = browser.context.pages()[0] || await browser.context.newPage();
     page.on('console', (message) => {
@@ -53,6 +111,8 @@ async function main() {
       if (text.startsWith('[boot] ranch_frame')) frameMark = text;
       if (text.startsWith('[boot] ranch_ready')) readyMark = text;
       if (text.startsWith('[ranch] could not load')) missing.push(text);
+      if (text.includes(MISSING_MODEL)) monsterMissing.push(text);
+      if (RELOADED.test(text)) reloaded = true;
     });
     page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
     const started = Date.now();
@@ -82,6 +142,23 @@ async function main() {
     check(meadow[1] > meadow[0] && meadow[1] > meadow[2], `the meadow low in the picture is green (${hex(meadow)})`);
     // The ground's shader and painted meadow are on the page: no fallback.
     check(missing.length === 0, `the ground has its shader and image (${missing.slice(0, 2).join(' | ')})`);
+    // Before a monster is chosen nothing on the ranch (nor the picker over it) has the haunt's colour.
+    const before = hauntPixels(image);
+    check(before.count < HAUNT_PIXELS / 10, `no monster before the pick (${before.count} pixels of its colour)`);
+
+    // The player's pick: the career adopts the haunt and the ranch comes back with it on its grass.
+    await page.mouse.click(THE_HAUNT.x, THE_HAUNT.y);
+    const picked = Date.now();
+    while (!reloaded && Date.now() - picked < RELOAD_TIMEOUT_MS) await sleep(100);
+    check(reloaded, `a click on "The Haunt" brings the ranch back (${Date.now() - picked} ms)`);
+    const shot = await page.screenshot();
+    fs.writeFileSync(path.join(outputDir, 'web_ranch_monster.png'), shot);
+    const found = hauntPixels(decodePng(shot));
+    check(monsterMissing.length === 0, `the haunt's model loads (${monsterMissing.slice(0, 1).join('')})`);
+    check(found.count >= HAUNT_PIXELS, `the home view shows the haunt: ${found.count} pixels of its colour ` +
+      `(at least ${HAUNT_PIXELS}; mean ${hex(found.mean)} against ${hex(HAUNT)})`);
+    check(Math.abs(found.x - MONSTER_X) <= MONSTER_SLACK, `the home view frames the haunt left of the command ` +
+      `list (its pixels centred at x ${Math.round(found.x)}, the target ${MONSTER_X} +- ${MONSTER_SLACK})`);
     check(glErrors.length === 0, `no GL error (${glErrors.slice(0, 3).join(' | ')})`);
   } catch (error) {
     check(false, `the page runs (${error.message})`);
@@ -94,7 +171,7 @@ async function main() {
     console.log(`[web] ${failures.length} ranch check(s) failed`);
     process.exit(1);
   }
-  console.log('[web] the ranch opens as the page\'s first scene');
+  console.log('[web] the ranch opens as the page\'s first scene and shows the monster a player picks');
 }
 
 main();
