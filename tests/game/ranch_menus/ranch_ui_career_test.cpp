@@ -264,7 +264,8 @@ protected:
 
     // Declared before the application, which holds nodes pointing at it.
     std::unique_ptr<career_test::TestGameState> state_;
-    ranch_fixture::AssetRoot assets_{ranch_fixture::output_root() / "empty_assets"};
+    // The build's stand-in models and pictures, wherever the test runs from.
+    ranch_fixture::AssetRoot assets_{ranch_fixture::output_root() / "career_walk_assets", true};
     std::unique_ptr<engine::Application> app_;
     Transition* transition_ = nullptr;
     Vars next_vars_;
