@@ -76,6 +76,7 @@ const ToolRegistry& tools() {
         out.add(make_probe_model);
         out.add(make_strike_audit);
         out.add(make_audit_release);
+        out.add(make_bake_card_portraits);
         return out;
     }();
     return registry;

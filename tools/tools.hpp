@@ -29,6 +29,7 @@ std::unique_ptr<Tool> make_probe_aabb();
 std::unique_ptr<Tool> make_anim_audit();
 std::unique_ptr<Tool> make_strike_audit();
 std::unique_ptr<Tool> make_audit_release();
+std::unique_ptr<Tool> make_bake_card_portraits();
 std::unique_ptr<Tool> make_check_cairn();
 std::unique_ptr<Tool> make_check_ghost_armor_game();
 std::unique_ptr<Tool> make_check_haunted_armor_game();
