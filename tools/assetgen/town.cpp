@@ -122,11 +122,15 @@ void add_town(AssetSet& set) {
 
     // The bar: a roofed counter open to the square. Counter top 2.306 high along z 2.4; stools with seats
     // 1.2 high at z 3.8; the dark menu board on the back wall behind z 0.29, where the town writes the menu
-    // around 3.97 high. The roof stands high enough that the bar's view sees the whole board under it.
+    // around 3.97 high. The roof stands high enough that the bar's view sees the whole board under it, and
+    // the side walls stay shallow with the roof's front on posts: the bar's view looks past the right-hand
+    // corner at the board, which a wall reaching the front would hide.
     const int bar = m.mesh("Bar");
     m.add(bar, wood, box(Vector3(8, 5.4f, 0.3f)), at(Vector3(19.5f, 2.7f, 0.0f)), rgb(0.5f, 0.3f, 0.2f));
-    for (float x : {15.6f, 23.4f})
-        m.add(bar, wood, box(Vector3(0.3f, 5.4f, 5.0f)), at(Vector3(x, 2.7f, 2.4f)), rgb(0.5f, 0.3f, 0.2f));
+    for (float x : {15.6f, 23.4f}) {
+        m.add(bar, wood, box(Vector3(0.3f, 5.4f, 1.4f)), at(Vector3(x, 2.7f, 0.55f)), rgb(0.5f, 0.3f, 0.2f));
+        m.add(bar, wood, box(Vector3(0.3f, 5.4f, 0.3f)), at(Vector3(x, 2.7f, 2.6f)), rgb(0.42f, 0.25f, 0.15f));
+    }
     m.add(bar, wood, box(Vector3(8.6f, 0.25f, 5.6f)), at(Vector3(19.5f, 5.52f, 2.5f)), rgb(0.3f, 0.18f, 0.12f));
     m.add(bar, wood, box(Vector3(6.4f, 2.2f, 0.7f)), at(Vector3(19.5f, 1.1f, 2.4f)), rgb(0.42f, 0.25f, 0.15f));
     m.add(bar, wood, box(Vector3(6.8f, 0.106f, 1.0f)), at(Vector3(19.5f, 2.253f, 2.4f)), rgb(0.6f, 0.4f, 0.25f));

@@ -207,6 +207,17 @@ TEST_P(TownPictures, TheSquareACardTheCalendarAndTheBar) {
     const Vector2 at = cam.project_to_screen(board);
     EXPECT_TRUE(any_in(bar, Rect2(at - Vector2(60, 40) * s(), Vector2(120, 80) * s()),
                        [](Color c) { return c.r > 0.8f && c.g > 0.75f && c.b > 0.5f; }));
+    // Both ends of the board's long line show: no wall of the bar stands between them and the bar's view.
+    auto* board_label = dynamic_cast<engine::Label3D*>(ui().social()->find_child("MenuBoard"));
+    ASSERT_NE(board_label, nullptr);
+    const float half = board_label->aabb().size.x / 2.0f - 0.12f;
+    ASSERT_GT(half, 1.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector2 end = cam.project_to_screen(board + engine::Vector3(half * side, -0.12f, 0.0f));
+        EXPECT_TRUE(any_in(bar, Rect2(end - Vector2(14, 10) * s(), Vector2(28, 20) * s()),
+                           [](Color c) { return c.r > 0.7f && c.g > 0.65f && c.b > 0.45f; }))
+            << "the board's " << (side < 0 ? "left" : "right") << " end at " << end.x << ", " << end.y;
+    }
     ASSERT_NE(ui().ware_float(), nullptr);
     // The mug's ginger body or its pale foam in the floating preview.
     EXPECT_TRUE(any_in(bar, ui().ware_float()->global_rect(),
