@@ -40,7 +40,7 @@ async function careerNote(page, open) {
 }
 
 async function checkCareerStorage(context, base, log) {
-  const url = `${base}/index.html?career=1`;
+  const url = `${base}/demo.html?career=1`;
   const page = await context.newPage();
   page.on('console', (message) => log.push(`[career console] ${message.text()}`));
   const first = await careerNote(page, () => page.goto(url));
@@ -123,7 +123,7 @@ async function main() {
   fs.rmSync(path.join(outputDir, 'web_figures.txt'), { force: true });
   const server = await serve(path.resolve(webRoot));
   const query = 'perf&name=d%C3%A9mo';
-  const url = `http://127.0.0.1:${server.address().port}/index.html?${query}`;
+  const url = `http://127.0.0.1:${server.address().port}/demo.html?${query}`;
   const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
   const context = browser.context;
   const log = [];

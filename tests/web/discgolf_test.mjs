@@ -1,4 +1,4 @@
-// The disc golf round in the page: serves web_build/ on 127.0.0.1, opens game.html on the disc golf scene
+// The disc golf round in the page: serves web_build/ on 127.0.0.1, opens index.html on the disc golf scene
 // in headless Chromium with a touch screen, waits until the course is drawn, checks the sky, the ground
 // and the corner plate in a screenshot, then throws once with two Space presses and once with two taps,
 // each time until the program logs the landing (or the holing), and checks that no GL error was reported.
@@ -59,7 +59,7 @@ function skyDrawn(image) {
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
-  const url = `http://127.0.0.1:${server.address().port}/game.html?scene=scenes/discgolf`;
+  const url = `http://127.0.0.1:${server.address().port}/index.html?scene=scenes/discgolf`;
   const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
   const log = [];
   const glErrors = [];

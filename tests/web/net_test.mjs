@@ -52,7 +52,7 @@ async function run(echo) {
       page.on('console', (message) => log.push(`[console] ${message.text()}`));
       page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
       const ws = `ws://127.0.0.1:${port}`;
-      await page.goto(`http://127.0.0.1:${server.address().port}/index.html?ws=${encodeURIComponent(ws)}`);
+      await page.goto(`http://127.0.0.1:${server.address().port}/demo.html?ws=${encodeURIComponent(ws)}`);
       await page.waitForFunction(
         () => window.vostrelBoot && window.vostrelBoot.notes.some((n) => n.startsWith('net ')), null,
         { timeout: VERDICT_TIMEOUT_MS });

@@ -1,4 +1,4 @@
-// The ranch as the game page's first scene: serves web_build/ on 127.0.0.1, opens game.html with no scene
+// The ranch as the game page's first scene: serves web_build/ on 127.0.0.1, opens index.html with no scene
 // named (so the ranch opens first) and "profile=1" (so the page logs its boot marks), waits for the ranch's
 // "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel along the top and a green
 // meadow pixel low in the picture, that the ground found its shader and image and no GL error was reported,
@@ -91,7 +91,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
-  const url = `http://127.0.0.1:${server.address().port}/game.html?profile=1`;
+  const url = `http://127.0.0.1:${server.address().port}/index.html?profile=1`;
   // The ranch lights itself by the local hour, so the page runs in the time zone where it is now noon: the
   // sky and meadow checks hold whenever the test runs.
   const browser = await launchChromium(sourceDir, { viewport: VIEW, timezoneId: noonZone(new Date()) });

@@ -1,4 +1,4 @@
-// The town as the game page's scene: serves web_build/ on 127.0.0.1, opens game.html on scenes/town, waits
+// The town as the game page's scene: serves web_build/ on 127.0.0.1, opens index.html on scenes/town, waits
 // for the first drawn frame, checks the sky, the plaza and the title plate, taps "Disc Shack" in the main
 // list and waits for the dialogue box's panel (a first visit's greeting), with no GL error; saves
 // web_town.png and web_town_disc_shack.png.
@@ -44,7 +44,7 @@ function townDrawn(image) {
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
-  const url = `http://127.0.0.1:${server.address().port}/game.html?scene=scenes/town`;
+  const url = `http://127.0.0.1:${server.address().port}/index.html?scene=scenes/town`;
   const browser = await launchChromium(sourceDir, { viewport: VIEW, hasTouch: true });
   const log = [];
   const glErrors = [];

@@ -1,4 +1,4 @@
-// The venue view in the page: serves web_build/ on 127.0.0.1, opens game.html on the venue view of the
+// The venue view in the page: serves web_build/ on 127.0.0.1, opens index.html on the venue view of the
 // coliseum's web variant in headless Chromium, waits for the program to log its first venue frame (its
 // textures are painted in memory there) and prints how long that took, then checks in a screenshot that
 // the sand shows between the fighters, that a glowing brazier flame is brighter than the wall beside it
@@ -52,7 +52,7 @@ function patch(image, [sx, sy], r = 3) {
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
-  const url = `http://127.0.0.1:${server.address().port}/game.html?scene=scenes/venue_view&venue=stone`;
+  const url = `http://127.0.0.1:${server.address().port}/index.html?scene=scenes/venue_view&venue=stone`;
   const browser = await launchChromium(sourceDir, { viewport: VIEW });
   const log = [];
   const glErrors = [];

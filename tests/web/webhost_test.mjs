@@ -1,8 +1,9 @@
 // The game page served by the game's own web server: starts a desktop match server (VOSTREL_SERVER=1,
-// which serves web_build/ on port 8080 through WebHost), opens game.html from it in headless Chromium and
-// waits for the ranch's first frame, so that the browser itself parses every response head, compiles the
-// wasm by streaming (which only a response typed "application/wasm" allows) and runs on the big files
-// that arrive in chunks over many of the server's frames. Then the page fetches the wasm and the data
+// which serves web_build/ on port 8080 through WebHost), opens its bare address (the one the host player
+// shows phones, whose root is the game's index.html) in headless Chromium and waits for the ranch's first
+// frame, so that the browser itself parses every response head, compiles the wasm by streaming (which only
+// a response typed "application/wasm" allows) and runs on the big files that arrive in chunks over many of
+// the server's frames. Then the page fetches the wasm and the data
 // package again and compares their SHA-256 with the files on disk, and a request the server must refuse
 // is refused.
 //
@@ -91,21 +92,22 @@ async function main() {
     });
     page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
     const started = Date.now();
-    await page.goto(`${BASE}/game.html?profile=1`);
+    await page.goto(`${BASE}/?profile=1`);
     while (frameMark === null && Date.now() - started < FRAME_TIMEOUT_MS) await sleep(250);
-    check(frameMark !== null, `the page from WebHost draws the ranch (${frameMark || 'no ranch_frame mark'})`);
+    check(frameMark !== null, `the page at WebHost's root is the game and draws the ranch (${frameMark || 'no ranch_frame mark'})`);
     console.log(`[web] first frame ${Date.now() - started} ms after the load from WebHost`);
     check(streamingFailed.length === 0, `the wasm compiles by streaming (${streamingFailed.join(' | ')})`);
 
-    const expected = {
-      '/game.html': 'text/html; charset=utf-8',
-      '/vostrel.js': 'text/javascript',
-      '/vostrel.wasm': 'application/wasm',
-      '/vostrel.data': 'application/octet-stream',
-    };
-    for (const [name, type] of Object.entries(expected)) {
+    // Each response by the path the page asked for, and the file it must be.
+    const expected = [
+      ['/', '/index.html', 'text/html; charset=utf-8'],
+      ['/vostrel.js', '/vostrel.js', 'text/javascript'],
+      ['/vostrel.wasm', '/vostrel.wasm', 'application/wasm'],
+      ['/vostrel.data', '/vostrel.data', 'application/octet-stream'],
+    ];
+    for (const [name, file, type] of expected) {
       const seen = responses.get(name);
-      const size = fs.statSync(path.join(webRoot, name)).size;
+      const size = fs.statSync(path.join(webRoot, file)).size;
       const ok = seen && seen.status === 200 && seen.headers['content-type'] === type &&
         Number(seen.headers['content-length']) === size && seen.headers['cache-control'] === 'no-cache' &&
         seen.headers['connection'] === 'close';
