@@ -1,8 +1,9 @@
 // check_card_alternates: the card catalogue's 19 base cards and 6 alternate editions (ids, order, printed
 // numbers, names, artwork), the cleaning of a stored binder, loading saves written before the binder or
-// before the alternates existed, and purchases of base and alternate cards side by side with the copy cap.
-// Every save fixture is written over the scratch save and loaded through the career, so the check needs no
-// other file.
+// before the alternates existed, purchases of base and alternate cards side by side with the copy cap, and the
+// card shop menu's rows, binder sleeves and artwork memory: at most the shown card's full artwork may stay
+// in the loader's cache, none for an empty sleeve and none once the shop is gone. Every save fixture is
+// written over the scratch save and loaded through the career, so the check needs no other file.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -11,12 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "addons/vostrel_cards/card_preview.hpp"
+#include "addons/vostrel_cards/card_shop_menu.hpp"
 #include "addons/vostrel_cards/monster_cards.hpp"
+#include "engine/app/application.hpp"
 #include "engine/assets/asset_paths.hpp"
+#include "engine/assets/resource_loader.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/variant.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/picture_rects.hpp"
 #include "game/career/game_state.hpp"
+#include "tools/card_checks.hpp"
 #include "tools/tool_frame.hpp"
 #include "tools/tools.hpp"
 
@@ -31,6 +40,9 @@ constexpr std::array<std::string_view, 19> BASE_LIST = {
 constexpr std::array<std::string_view, 6> ALTERNATE_LIST = {
     "door_pop_comic",   "lamp_spirit_rain_woodblock", "ghost_armor_stained_glass",
     "kettlewisp_porcelain", "filament_woodcut",       "sproingo_surreal"};
+// The base card of each alternate, in the same order.
+constexpr std::array<std::string_view, 6> ALTERNATE_BASES = {"door",       "lamp_spirit", "ghost_armor",
+                                                             "kettlewisp", "filament",    "sproingo"};
 
 template <size_t A, size_t B>
 bool same_ids(const std::array<std::string_view, A>& a, const std::array<std::string_view, B>& b) {
@@ -87,11 +99,9 @@ void check_catalogue(CheckCounter& c) {
         c.check(!Cards::is_alternate(id) && Cards::base_id(id) == id, "Original card was treated as an alternate: " + id);
         c.check(Cards::alternate_style(id).empty(), "Original card received alternate rendering metadata: " + id);
     }
-    const std::array<std::string_view, 6> bases = {"door", "lamp_spirit", "ghost_armor",
-                                                   "kettlewisp", "filament", "sproingo"};
     for (size_t i = 0; i < ALTERNATE_LIST.size(); ++i) {
         const std::string id(ALTERNATE_LIST[i]);
-        const std::string base(bases[i]);
+        const std::string base(ALTERNATE_BASES[i]);
         c.check(Cards::is_alternate(id) && Cards::base_id(id) == base, "Alternate lost its monster identity: " + id);
         c.check(Cards::number(id) == engine::strf("A%02d / 006", static_cast<int>(i + 1)),
                 "Alternate printed number is incorrect: " + id);
@@ -231,22 +241,158 @@ void check_saves_and_purchases(CheckCounter& c, GameState& state) {
             "Saving retained unknown edition IDs.");
 }
 
+// A texture read from the file of the asset path `path`: the loader names its textures by the asset path,
+// a direct load by the file it opened.
+bool texture_of(const std::shared_ptr<const engine::Texture>& texture, const std::string& path) {
+    return texture != nullptr && !path.empty() &&
+           (texture->resource_name == path || texture->resource_name == engine::resolve_asset(path));
+}
+
 class CheckCardAlternates : public Tool {
 public:
     std::string_view name() const override { return "check_card_alternates"; }
-    std::string_view job() const override { return "the card catalogue's alternate editions, binder cleaning and purchases"; }
+    std::string_view job() const override {
+        return "the card catalogue's alternate editions, binder cleaning, purchases and the shop's artwork memory";
+    }
     ToolStart start_form() const override { return ToolStart::DEFERRED; }
     bool uses_career() const override { return true; }
 
-    int run(ToolContext& context) override {
-        CheckCounter c("CARD_ALTERNATES: ");
-        check_catalogue(c);
-        check_stock_cleaning(c);
-        check_saves_and_purchases(c, context.state);
-        tool_print(std::string("CARD_ALTERNATES_CHECK ") + (c.failures() == 0 ? "PASS" : "FAIL") +
-                   " checks=" + std::to_string(c.checks()) + " failures=" + std::to_string(c.failures()));
-        return c.exit_code();
+    engine::Task body(ToolRun& frame) override {
+        check_catalogue(c_);
+        check_stock_cleaning(c_);
+        check_saves_and_purchases(c_, frame.state());
+        co_await engine::until(check_shop(frame));
+        tool_print(std::string("CARD_ALTERNATES_CHECK ") + (c_.failures() == 0 ? "PASS" : "FAIL") +
+                   " checks=" + std::to_string(c_.checks()) + " failures=" + std::to_string(c_.failures()));
+        frame.end(c_.exit_code());
     }
+
+private:
+    // The shop menu on its own under the root, with an empty binder: its rows, what the preview shows of
+    // each alternate and its base card, the binder's empty sleeves, buying through the button, and which
+    // full artwork the loader holds at each step.
+    engine::Task check_shop(ToolRun& frame) {
+        GameState& state = frame.state();
+        engine::ResourceLoader& loader = frame.app().loader();
+        state.money = 500;
+        state.card_stock = engine::Dictionary();
+        auto* made = frame.app().tree().root()->add_child(std::make_unique<CardShopMenu>(state, &loader));
+        const engine::Weak<CardShopMenu> alive(made);
+        co_await engine::next_frame();
+        CardShopMenu* shop = nullptr;
+        // Nothing but this check frees the menu; should it go early, the steps left cannot run, and that
+        // must not pass for a success.
+        const auto lost = [&] {
+            shop = alive.get();
+            if (shop == nullptr) c_.check(false, "Card shop menu was freed before its checks ended.");
+            return shop == nullptr;
+        };
+        if (lost()) co_return;
+
+        c_.check(shop->rows().size() == 25, "Shop did not create all 25 edition rows.");
+        c_.check(shop->selected() == "door_pop_comic", "Shop did not initially select the first new edition.");
+        art_memory(loader, shop->selected());
+
+        std::array<bool, ALTERNATE_LIST.size()> has_row{};
+        for (size_t i = 0; i < ALTERNATE_LIST.size(); ++i) {
+            const std::string id(ALTERNATE_LIST[i]);
+            const std::string base(ALTERNATE_BASES[i]);
+            const auto found = shop->rows().find(id);
+            has_row[i] = found != shop->rows().end();
+            if (!c_.check(has_row[i], "Missing alternate shop row: " + id)) continue;
+            const CardShopMenu::Row& row = found->second;
+            const std::shared_ptr<const engine::Texture> thumb =
+                row.thumb != nullptr ? row.thumb->texture : std::shared_ptr<const engine::Texture>();
+            c_.check(thumb != nullptr && thumb->width() == CardShopMenu::THUMB_W &&
+                         thumb->height() == CardShopMenu::THUMB_H,
+                     "Alternate row must use a small thumbnail: " + id);
+            c_.check(texture_of(thumb, Cards::thumbnail_path(id)), "Alternate row loaded the wrong edition thumbnail: " + id);
+            c_.check(row.edition != nullptr && !row.edition->text().empty(), "Alternate row omitted its edition label: " + id);
+
+            shop->select(id);
+            co_await engine::next_frame();
+            if (lost()) co_return;
+            CardPreview* preview = shop->preview();
+            c_.check(preview != nullptr && preview->card_id() == id && !preview->concealed() && preview->illustrated(),
+                     "Selected alternate did not use its illustration: " + id);
+            c_.check(preview != nullptr && texture_of(preview->portrait(), Cards::art_path(id)),
+                     "Selected alternate used the wrong full artwork: " + id);
+            art_memory(loader, id);
+
+            shop->select(base);
+            co_await engine::next_frame();
+            if (lost()) co_return;
+            preview = shop->preview();
+            c_.check(preview != nullptr && texture_of(preview->portrait(), Cards::art_path(base)),
+                     "Switching back to original retained alternate artwork: " + id);
+            art_memory(loader, base);
+        }
+
+        // Nothing is owned: every alternate is an empty sleeve that gives nothing of the card away.
+        shop->set_binder(true);
+        for (size_t i = 0; i < ALTERNATE_LIST.size(); ++i) {
+            if (!has_row[i]) continue;
+            const std::string id(ALTERNATE_LIST[i]);
+            shop->select(id);
+            co_await engine::next_frame();
+            if (lost()) co_return;
+            const CardPreview* preview = shop->preview();
+            c_.check(preview != nullptr && preview->concealed() && preview->portrait() == nullptr &&
+                         !preview->illustrated(),
+                     "Missing alternate sleeve exposed full art: " + id);
+            const CardShopMenu::Row& row = shop->rows().at(id);
+            const bool hidden = row.thumb != nullptr && row.thumb->modulate.a * row.thumb->self_modulate.a == 0.0f;
+            c_.check(hidden && row.edition != nullptr && row.edition->text().empty(),
+                     "Missing alternate row exposed thumbnail/edition: " + id);
+            const std::string title = row.title != nullptr ? row.title->text() : std::string();
+            c_.check(title.find("Not collected") != std::string::npos && title.find(Cards::title(id)) == std::string::npos,
+                     "Missing alternate row exposed the monster identity: " + id);
+            art_memory(loader, "");
+        }
+        c_.check(shop->progress() != nullptr && shop->progress()->text() == "0 / 25 collected",
+                 "Empty binder progress does not count alternate sleeves.");
+
+        // A sleeve's button first goes back to the singles list on the same card; only the next press buys.
+        shop->select("door_pop_comic");
+        shop->buy_button()->press();
+        c_.check(!shop->is_binder() && shop->selected() == "door_pop_comic", "Find in singles lost the selected edition.");
+        shop->buy_button()->press();
+        c_.check(state.money == 425 && state.card_count("door_pop_comic") == 1 && state.card_count("door") == 0,
+                 "Shop button bought the wrong edition or charged more than once.");
+
+        shop->set_binder(true);
+        co_await engine::next_frame();
+        if (lost()) co_return;
+        c_.check(shop->preview() != nullptr && !shop->preview()->concealed() && shop->progress() != nullptr &&
+                     shop->progress()->text() == "1 / 25 collected",
+                 "Owned alternate did not reveal its binder entry.");
+        art_memory(loader, "door_pop_comic");
+
+        shop->select("door");
+        co_await engine::next_frame();
+        if (lost()) co_return;
+        c_.check(shop->preview() != nullptr && shop->preview()->concealed() && shop->preview()->portrait() == nullptr,
+                 "Owning an alternate revealed the missing original.");
+        art_memory(loader, "");
+
+        shop->queue_free();
+        co_await engine::next_frame();
+        co_await engine::next_frame();
+        art_memory(loader, "");
+    }
+
+    // The full artwork in the loader's cache must be exactly `expected`'s, or none for "".
+    void art_memory(const engine::ResourceLoader& loader, const std::string& expected) {
+        const std::vector<std::string> held = held_card_art(loader);
+        if (expected.empty()) {
+            c_.check(held.empty(), "Concealed/closed shop retained full artwork: " + id_list(held));
+        } else {
+            c_.check(held.size() == 1 && held[0] == expected,
+                     engine::strf("Expected only selected artwork %s, found %s", expected, id_list(held)));
+        }
+    }
+
+    CheckCounter c_{"CARD_ALTERNATES: "};
 };
 
 }  // namespace
