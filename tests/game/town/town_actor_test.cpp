@@ -10,7 +10,9 @@
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/label3d.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
+#include "engine/scene3d/viewport.hpp"
 #include "game/career/game_state.hpp"
+#include "game/fighters/species_fighter.hpp"
 #include "game/kit/meshy_rig.hpp"
 #include "game/ranch/ranch_monster.hpp"
 #include "tests/game/town/town_fixture.hpp"
@@ -152,6 +154,63 @@ TEST_F(TownActorTest, TheAudienceLaughsOrSitsSilentAndTheLabelRisesAway) {
         seconds(vostrel::TownSocial::REACT_SECS + 0.05);
         EXPECT_EQ(social().reaction_label(), nullptr);
     }
+}
+
+// The school's demo: the player's own fighter in the poster's card fires its first move of the poster's
+// range 0.6 s after the card opens and on every 2.8 s tick of the card's timer, never over an attack still
+// running, and ends with the card.
+TEST_F(TownActorTest, TheSchoolDemoFiresItsOwnMoveOfThePostersRangeOnItsTimer) {
+    if (!with_standins()) GTEST_SKIP() << "no stand-in models generated";
+    state_->story_flags.set("pim_met", true);
+    open();
+    ui().set_poster(2);
+    ui().show_school_menu();
+    ASSERT_NE(ui().preview(), nullptr);
+    vostrel::SpeciesFighter* found = nullptr;
+    ui().preview()->walk([&](engine::Node& n) {
+        if (auto* f = dynamic_cast<vostrel::SpeciesFighter*>(&n)) found = f;
+    });
+    ASSERT_NE(found, nullptr);
+    ASSERT_NE(found->anim(), nullptr);
+    engine::Weak<vostrel::SpeciesFighter> fighter(found);
+    std::string expected;
+    for (const vostrel::MoveRecord& move : found->moves())
+        if (expected.empty() && move.get("range", 0).to_int() == 2) expected = move.get("id", "").to_string();
+    ASSERT_FALSE(expected.empty());
+
+    // Each start of an attack clip: the frame it began on.
+    std::vector<int> fired;
+    double last_position = 0.0;
+    std::string last_clip;
+    const auto watch = [&](int frame) {
+        const engine::AnimationPlayer& anim = *fighter.get()->anim();
+        const std::string clip = anim.assigned_animation();
+        const double position = anim.current_animation_position();
+        if (clip == expected && (last_clip != expected || position < last_position)) fired.push_back(frame);
+        last_clip = clip;
+        last_position = position;
+    };
+    int frame = 0;
+    for (; frame < 60 * 7; ++frame) {
+        step();
+        watch(frame + 1);
+    }
+    ASSERT_EQ(fired.size(), 3u);
+    // Once at 0.6 s, then on each tick of the card's repeating 2.8 s timer.
+    EXPECT_NEAR(fired[0], 36, 2);
+    EXPECT_NEAR(fired[1], 168, 2);
+    EXPECT_NEAR(fired[2], 336, 2);
+    // Held busy across the next tick (8.4 s), the demo leaves the fighter alone.
+    fighter.get()->set_busy(true);
+    for (; frame < 60 * 10; ++frame) {
+        step();
+        watch(frame + 1);
+    }
+    EXPECT_EQ(fired.size(), 3u);
+    fighter.get()->set_busy(false);
+    ui().close_plate();
+    step(2);
+    EXPECT_EQ(fighter.get(), nullptr);
 }
 
 }  // namespace

@@ -160,6 +160,26 @@ TEST_F(TownTest, TheSyllabusPagesBothWaysAndReadsTheCareersRules) {
     EXPECT_EQ(tag(), "Poster 3 / 4");
 }
 
+TEST_F(TownTest, TheDoorIsRefusedTheFourthPosterAndKeepsItsGold) {
+    state_->story_flags.set("pim_met", true);
+    state_->money = 1000;
+    state_->species = "door";
+    open();
+    ui().set_poster(4);
+    ui().show_school_menu();
+    step(2);
+    press(button("Enroll  (350G, 1 day)"));
+    const std::vector<Said> refusal = read_dialogue();
+    ASSERT_EQ(refusal.size(), 2u);
+    EXPECT_EQ(refusal[0].who, "Pim");
+    EXPECT_EQ(refusal[0].line, state_->school_block(4));
+    EXPECT_FALSE(refusal[0].line.empty());
+    EXPECT_EQ(refusal[1].line, "Raise him different and come back.");
+    EXPECT_EQ(state_->money, 1000);
+    EXPECT_EQ(ui().poster(), 4);
+    EXPECT_NE(button("Enroll  (350G, 1 day)"), nullptr);
+}
+
 TEST_F(TownTest, ASchoolWeekReportsPlaysTheMontageAndSaysTheOutcome) {
     state_->story_flags.set("pim_met", true);
     state_->money = 800;
