@@ -229,25 +229,40 @@ float Font::descent(int size) const {
     return static_cast<float>(-impl_->face->size->metrics.descender) / 64.0f;
 }
 
-ShapedLine Font::shape(std::string_view text, int size) const {
+const ShapedLine& Font::shaped(std::string_view text, int size) const {
+    // Layout measures every label's words again each frame: a line is shaped once per size and text.
+    std::string key = std::to_string(size);
+    key += '\n';
+    key += text;
+    auto found = shaped_.find(key);
+    if (found != shaped_.end()) return found->second;
+    // Text that changes every frame (clocks, counters) would grow the memo without end: it starts over.
+    if (shaped_.size() >= MAX_SHAPED_LINES) shaped_.clear();
     ShapedLine line;
-    if (text.empty()) return line;
-    use_size(size);
-    impl_->shaper->shape(text, impl_->scratch);
-    // Emboldening widens every glyph by its stroke, as it would with a heavier cut.
-    const float extra = settings_.embolden * static_cast<float>(impl_->size) / 24.0f;
-    float pen = 0.0f;
-    line.glyphs.reserve(impl_->scratch.size());
-    for (const ShapedGlyph& shaped : impl_->scratch) {
-        line.glyphs.push_back({shaped.glyph_id, pen + shaped.x_offset, -shaped.y_offset, shaped.cluster});
-        pen += shaped.x_advance + extra;
+    if (!text.empty()) {
+        use_size(size);
+        impl_->shaper->shape(text, impl_->scratch);
+        // Emboldening widens every glyph by its stroke, as it would with a heavier cut.
+        const float extra = settings_.embolden * static_cast<float>(impl_->size) / 24.0f;
+        float pen = 0.0f;
+        line.glyphs.reserve(impl_->scratch.size());
+        for (const ShapedGlyph& shaped_glyph : impl_->scratch) {
+            line.glyphs.push_back({shaped_glyph.glyph_id, pen + shaped_glyph.x_offset, -shaped_glyph.y_offset,
+                                   shaped_glyph.cluster});
+            pen += shaped_glyph.x_advance + extra;
+        }
+        line.width = pen;
     }
-    line.width = pen;
-    return line;
+    return shaped_.emplace(std::move(key), std::move(line)).first->second;
+}
+
+ShapedLine Font::shape(std::string_view text, int size) const {
+    if (text.empty()) return ShapedLine();
+    return shaped(text, size);
 }
 
 Vector2 Font::measure(std::string_view text, int size) const {
-    return Vector2(shape(text, size).width, line_height(size));
+    return Vector2(text.empty() ? 0.0f : shaped(text, size).width, line_height(size));
 }
 
 const GlyphSprite& Font::glyph(uint32_t glyph_id, int size, int outline_size) const {

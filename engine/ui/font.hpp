@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/variant.hpp"
@@ -114,6 +115,8 @@ private:
     bool open();
     void use_size(int size) const;
     GlyphSprite rasterise(uint32_t glyph_id, int size, int outline_size) const;
+    const ShapedLine& shaped(std::string_view text, int size) const;
+    static constexpr size_t MAX_SHAPED_LINES = 4096;
     bool place_in_atlas(int width, int height, int& page, int& x, int& y) const;
 
     struct Impl;
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<Impl> impl_;
     mutable std::vector<GlyphAtlasPage> pages_;
     mutable std::map<uint64_t, GlyphSprite> sprites_;
+    mutable std::unordered_map<std::string, ShapedLine> shaped_;  // by size and text
     mutable std::vector<std::shared_ptr<Texture>> page_textures_;
     mutable std::vector<uint64_t> page_texture_revisions_;
 };

@@ -104,6 +104,32 @@ TEST(Font, MeasuresAndPlacesALine) {
     EXPECT_GT(font->measure("Ranch", 40).x, size.x * 1.8f);
 }
 
+// Lines are shaped once and remembered; text that changes every frame (a clock) must not change what a line
+// that stays measures, before or after the memory started over.
+TEST(Font, ALineMeasuresTheSameHoweverManyOtherLinesWereShaped) {
+    auto font = Font::default_font();
+    ASSERT_NE(font, nullptr);
+    const ShapedLine before = font->shape("Ranch day 12", 20);
+    const float at_20 = font->measure("Ranch day 12", 20).x;
+    for (int tick = 0; tick < 10000; ++tick) {
+        const std::string clock = std::to_string(tick / 60) + ":" + std::to_string(tick % 60);
+        ASSERT_GT(font->measure(clock, 20).x, 0.0f);
+        if (tick % 1000 == 0) {
+            EXPECT_FLOAT_EQ(font->measure("Ranch day 12", 20).x, at_20);
+        }
+    }
+    const ShapedLine after = font->shape("Ranch day 12", 20);
+    ASSERT_EQ(after.glyphs.size(), before.glyphs.size());
+    for (size_t i = 0; i < before.glyphs.size(); ++i) {
+        EXPECT_EQ(after.glyphs[i].glyph_id, before.glyphs[i].glyph_id);
+        EXPECT_FLOAT_EQ(after.glyphs[i].x, before.glyphs[i].x);
+    }
+    EXPECT_FLOAT_EQ(after.width, at_20);
+    // The same text at another size is its own line.
+    EXPECT_GT(font->measure("Ranch day 12", 40).x, at_20 * 1.8f);
+    EXPECT_FLOAT_EQ(font->measure("Ranch day 12", 20).x, at_20);
+}
+
 TEST(Font, MissingAndCorruptFilesFailCleanly) {
     std::vector<std::string> lines;
     set_log_sink([&](LogLevel, const std::string& line) { lines.push_back(line); });
