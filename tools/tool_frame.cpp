@@ -1,5 +1,6 @@
 #include "tools/tool_frame.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "engine/assets/asset_paths.hpp"
 #include "engine/core/env.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/process_signals.hpp"
 #include "engine/render/image.hpp"
@@ -265,7 +267,15 @@ int run_tool(Tool& tool, engine::Application& app, GameState& state, std::vector
     } else {
         frame->begin();
     }
-    return app.run_fixed(TOOL_STEP_SECONDS);
+    const uint64_t first_frame = tree.frame();
+    const auto started = std::chrono::steady_clock::now();
+    const int code = app.run_fixed(TOOL_STEP_SECONDS);
+    if (!engine::env().get("VOSTREL_PROFILE").value_or("").empty()) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double main_loop = static_cast<double>(tree.frame() - first_frame) * TOOL_STEP_SECONDS;
+        tool_print(engine::strf("[tool] %s main-loop %.2f s wall %.2f s", std::string(tool.name()), main_loop, wall));
+    }
+    return code;
 }
 
 }  // namespace vostrel
