@@ -1,11 +1,17 @@
 // The ranch monster actor in the real ranch on the null renderer, on the stand-in models: its start-up for
-// every species, its wander, its marks, its guitar, and a bodiless actor when the model is missing.
+// every species, its wander, its marks, its guitar, its antics, drills and celebration, the lamp spirit's
+// walks, and a bodiless actor when the model is missing.
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/rng.hpp"
+#include "engine/core/task.hpp"
+#include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/animation.hpp"
 #include "engine/scene3d/animation_player.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
@@ -15,6 +21,7 @@
 #include "game/ranch/ranch_monster.hpp"
 #include "game/species_visuals/door_guitar.hpp"
 #include "game/species_visuals/door_rig.hpp"
+#include "game/species_visuals/lamp_rig.hpp"
 #include "game/species_visuals/model_import_hooks.hpp"
 #include "ranch_fixture.hpp"
 
@@ -297,6 +304,181 @@ TEST(RanchMonster, ScriptedCallsAndAnticsFollowTheirRules) {
     EXPECT_FALSE(m.brain.drilling);
     EXPECT_TRUE(m.brain.scripted);
     EXPECT_DOUBLE_EQ(m.anim->speed_scale, 1.0);
+}
+
+// Antics started by the antic timer while the actor stands (one frame each, no wander meanwhile): their clips.
+std::vector<std::string> timed_antics(ActorRanch& r, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        r.actor->pause = 100.0;
+        r.actor->flourish_t = 1e-3;
+        r.h.step();
+        out.push_back(r.actor->last_flourish());
+    }
+    return out;
+}
+
+// The actor's heading as it walks: rotation y turns (1, 0, 0) toward -z.
+Vector3 facing_of(const RanchMonster& m) {
+    return Vector3(std::cos(m.rotation().y), 0.0f, -std::sin(m.rotation().y));
+}
+
+TEST(RanchMonster, AnticsNeverRepeatTheLastAndTheVesperOpensWithTheWaveToTheCamera) {
+    ActorRanch r("vesper");
+    ASSERT_TRUE(r.open());
+    RanchMonster& m = *r.actor;
+    ASSERT_NE(m.anim, nullptr);
+    ASSERT_TRUE(m.anim->has_animation("wave_wink"));
+    r.h.step();
+    EXPECT_EQ(timed_antics(r, 1).front(), "wave_wink");
+    // It turns to the camera while it waves.
+    m.flourish_t = 100.0;
+    r.h.run_seconds(3.0);
+    const Vector3 to_camera = r.h.ranch->camera()->global_position() - m.global_position();
+    const Vector3 flat_to(to_camera.x, 0.0f, to_camera.z);
+    EXPECT_GT(glm::dot(facing_of(m), flat_to / glm::length(flat_to)), 0.9f);
+    // Later antics come from the pool the model has, never the one just played.
+    int pool = 0;
+    for (const char* clip : RanchMonster::RANCH_FLOURISH) pool += m.anim->has_animation(clip) ? 1 : 0;
+    ASSERT_GE(pool, 2);
+    const std::vector<std::string> clips = timed_antics(r, 16);
+    std::string last = "wave_wink";
+    for (const std::string& clip : clips) {
+        EXPECT_NE(clip, last);
+        EXPECT_TRUE(m.anim->has_animation(clip)) << clip;
+        last = clip;
+    }
+}
+
+TEST(RanchMonster, TheGuitarLastsItsLengthAndEachSceneCallEndsItAtOnce) {
+    ActorRanch r("door");
+    ASSERT_TRUE(r.open());
+    RanchMonster& m = *r.actor;
+    ASSERT_NE(m.guitar(), nullptr);
+    ASSERT_NE(m.anim, nullptr);
+    ASSERT_TRUE(m.anim->has_animation("win"));
+    r.h.step(5);
+    ASSERT_TRUE(m.start_guitar());
+    const Vector3 at = m.position();
+    m.pause = 0.0;
+    r.h.run_seconds(DoorGuitar::DURATION - 0.3);
+    EXPECT_TRUE(m.guitar()->active());
+    EXPECT_LT(glm::length(m.position() - at), 1e-4f) << "planted while it plays";
+    r.h.run_seconds(0.6);
+    EXPECT_FALSE(m.guitar()->active());
+
+    std::vector<engine::Task> celebrations;
+    struct Call {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Call calls[] = {
+        {"goto_mark", [&m] { m.goto_mark(m.position() + Vector3(3, 0, 0)); }},
+        {"hold_still", [&m] { m.hold_still(); }},
+        {"drill", [&m] { m.drill("win"); }},
+        {"frolic", [&m] { m.frolic(2.0); }},
+        {"play_ranch_antic", [&m] { m.play_ranch_antic("win"); }},
+        {"celebrate", [&] { celebrations.push_back(m.celebrate()); }},
+        {"rest_idle", [&m] { m.rest_idle(); }},
+    };
+    for (const Call& c : calls) {
+        m.drill_end();
+        m.release_mark();
+        m.stop_locomotion();
+        m.frolic_t = 0.0;
+        m.guitar_cooldown = 0.0;
+        ASSERT_TRUE(m.start_guitar()) << c.name;
+        r.h.step();
+        ASSERT_TRUE(m.guitar()->active()) << c.name;
+        c.run();
+        EXPECT_FALSE(m.guitar()->active()) << c.name;
+        r.h.step();
+    }
+}
+
+TEST(RanchMonster, DrillClipsLoopUntilTheDrillEndsAndOtherClipsReturnToIdle) {
+    ActorRanch r("haunt");
+    ASSERT_TRUE(r.open());
+    RanchMonster& m = *r.actor;
+    ASSERT_NE(m.anim, nullptr);
+    ASSERT_TRUE(m.anim->has_animation("win"));
+    const double win = m.anim->animation("win")->length();
+    m.drill("win");
+    r.h.run_seconds(2.5 * win);
+    EXPECT_EQ(m.anim->current_animation(), "win") << "a drill clip starts over at its end";
+    // A one-shot a director plays during the drill goes back to idle, not to the drill clip.
+    ASSERT_TRUE(m.anim->has_animation("jab"));
+    m.anim->play("jab");
+    r.h.run_seconds(m.anim->animation("jab")->length() + 0.2);
+    EXPECT_EQ(m.anim->current_animation(), "idle");
+    m.drill("win");
+    r.h.step(5);
+    m.drill_end();
+    EXPECT_FALSE(m.brain.drilling);
+    EXPECT_EQ(m.anim->current_animation(), "idle");
+    r.h.run_seconds(win + 0.5);
+    EXPECT_EQ(m.anim->current_animation(), "idle") << "ended drills do not come back";
+}
+
+TEST(RanchMonster, AnAnticOnRequestStopsAWanderAndACelebrationTakesItsTime) {
+    ActorRanch r("haunt");
+    ASSERT_TRUE(r.open());
+    RanchMonster& m = *r.actor;
+    ASSERT_NE(m.anim, nullptr);
+    // Walking to a wander target, a requested antic stops it where it stands.
+    m.linger(0.0);
+    m.pause = 0.01;
+    for (int i = 0; i < 600 && !m.brain.moving; ++i) r.h.step();
+    ASSERT_TRUE(m.brain.moving);
+    ASSERT_TRUE(m.anim->has_animation("win"));
+    m.play_ranch_antic("win");
+    EXPECT_EQ(m.anim->current_animation(), "win");
+    EXPECT_EQ(m.last_flourish(), "win");
+    EXPECT_FALSE(m.brain.moving);
+    const Vector3 at = m.position();
+    r.h.run_seconds(1.0);
+    EXPECT_LT(glm::length(m.position() - at), 0.05f);
+    // celebrate, held still as the town's stage holds it: its clip, then idle once its 2.4 s are over.
+    r.h.run_seconds(3.0);
+    m.hold_still();
+    engine::Task party = m.celebrate();
+    EXPECT_EQ(m.anim->current_animation(), "win");
+    r.h.run_seconds(2.3);
+    EXPECT_TRUE(party.is_running());
+    r.h.run_seconds(0.2);
+    EXPECT_FALSE(party.is_running());
+    EXPECT_EQ(m.anim->current_animation(), "idle");
+}
+
+TEST(RanchMonster, TheLampSpiritWandersInItsHatAtTimesAndWalksToMarksOnFoot) {
+    ActorRanch r("lamp_spirit");
+    ASSERT_TRUE(r.open());
+    RanchMonster& m = *r.actor;
+    ASSERT_NE(m.anim, nullptr);
+    ASSERT_NE(LampRig::of(m.model), nullptr);
+    ASSERT_TRUE(m.anim->has_animation("hat_walk"));
+    m.brain_on = false;
+    // A wander's walk is "hat_walk" about one time in four, "walk" otherwise; a hat walk stops with the rise.
+    int hat = 0, plain = 0, rises = 0;
+    for (int i = 0; i < 40; ++i) {
+        m.locomotion(1.5, 1.0 / 60.0);
+        const std::string walk = m.anim->current_animation();
+        hat += walk == "hat_walk";
+        plain += walk == "walk";
+        m.stop_locomotion();
+        if (walk == "hat_walk") rises += m.anim->current_animation() == "hat_rise";
+    }
+    EXPECT_EQ(hat + plain, 40);
+    EXPECT_GT(hat, 0);
+    EXPECT_GT(plain, hat);
+    EXPECT_EQ(rises, hat);
+    // Scripted, it always walks on foot.
+    m.goto_mark(m.position() + Vector3(5, 0, 0));
+    for (int i = 0; i < 12; ++i) {
+        m.locomotion(1.5, 1.0 / 60.0);
+        EXPECT_EQ(m.anim->current_animation(), "walk");
+        m.stop_locomotion();
+    }
 }
 
 }  // namespace
