@@ -3,8 +3,9 @@
 // "ranch_frame" mark and prints its milliseconds, then checks a blue sky pixel along the top and a green
 // meadow pixel low in the picture, that the ground found its shader and image and no GL error was reported,
 // and saves web_ranch.png. Then, as a player of a fresh career does, it picks "The Haunt" in the species
-// picker, waits for the ranch to come back with it, and finds the haunt's pale lavender cloth where the
-// home view frames the monster, left of the command list (web_ranch_monster.png).
+// picker (again in a fresh browser while the new haunt's coat tints it), waits for the ranch to come back
+// with it, and finds the haunt's pale lavender cloth where the home view frames the monster, left of the
+// command list (web_ranch_monster.png).
 //
 // Usage: node ranch_test.mjs SOURCE_DIR OUTPUT_DIR
 import fs from 'node:fs';
@@ -42,6 +43,11 @@ const BLUE_TOLERANCE = 36;
 // The body covers some 3,000 to 8,000 such pixels at this size; the ranch without it none.
 const HAUNT_PIXELS = 1500;
 const MISSING_MODEL = 'ranch monster model missing';
+const SYMBOLS_FONT = 'assets/fonts/DejaVuSans.ttf';
+// The career's save in the page's files (the browser's lasting storage).
+const SAVE_FILE = '/vostrel/ranch.save';
+// Two careers in three start with the classic coat: eight fresh ones all without it is a chance in 5,000.
+const COAT_TRIES = 8;
 const failures = [];
 
 function check(ok, what) {
@@ -88,40 +94,62 @@ function hauntPixels(image) {
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A fresh browser on the game page, its console watched; resolves once the ranch's first frame is drawn
+// (or the wait ran out).
+async function openRanch(url, log, glErrors) {
+  // The ranch lights itself by the local hour, so the page runs in the time zone where it is now noon: the
+  // sky and meadow checks hold whenever the test runs.
+  const browser = await launchChromium(sourceDir, { viewport: VIEW, timezoneId: noonZone(new Date()) });
+  const session = { browser, page: null, frameMark: null, readyMark: null, missing: [], monsterMissing: [],
+    reloaded: false, started: Date.now() };
+  const page = browser.context.pages()[0] || await browser.context.newPage();
+  session.page = page;
+  page.on('console', (message) => {
+    const text = message.text();
+    log.push(`[console] ${text}`);
+    if (GL_ERROR.test(text)) glErrors.push(text);
+    if (text.startsWith('[boot] ranch_frame')) session.frameMark = text;
+    if (text.startsWith('[boot] ranch_ready')) session.readyMark = text;
+    if (text.startsWith('[ranch] could not load')) session.missing.push(text);
+    if (text.includes(MISSING_MODEL)) session.monsterMissing.push(text);
+    if (RELOADED.test(text)) session.reloaded = true;
+  });
+  page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
+  await page.goto(url);
+  while (session.frameMark === null && Date.now() - session.started < FRAME_TIMEOUT_MS) await sleep(250);
+  return session;
+}
+
+// The player's pick in the species picker; resolves once the ranch is back, with the coat ("finish") the
+// new haunt was born with, read from the career's save in the page's files.
+async function pickTheHaunt(session) {
+  await session.page.mouse.click(THE_HAUNT.x, THE_HAUNT.y);
+  const picked = Date.now();
+  while (!session.reloaded && Date.now() - picked < RELOAD_TIMEOUT_MS) await sleep(100);
+  const finish = await session.page.evaluate((file) => {
+    try {
+      return (/^finish="([^"]*)"/m.exec(FS.readFile(file, { encoding: 'utf8' })) || [])[1] || '';
+    } catch {
+      return '';
+    }
+  }, SAVE_FILE);
+  return { ms: Date.now() - picked, finish };
+}
+
 async function main() {
   fs.mkdirSync(outputDir, { recursive: true });
   const server = await serve(path.resolve(webRoot));
   const url = `http://127.0.0.1:${server.address().port}/index.html?profile=1`;
-  // The ranch lights itself by the local hour, so the page runs in the time zone where it is now noon: the
-  // sky and meadow checks hold whenever the test runs.
-  const browser = await launchChromium(sourceDir, { viewport: VIEW, timezoneId: noonZone(new Date()) });
   const log = [];
   const glErrors = [];
-  let frameMark = null;
-  let readyMark = null;
-  const missing = [];
-  const monsterMissing = [];
-  let reloaded = false;
+  let session = null;
   try {
-    const page = browser.context.pages()[0] || await browser.context.newPage();
-    page.on('console', (message) => {
-      const text = message.text();
-      log.push(`[console] ${text}`);
-      if (GL_ERROR.test(text)) glErrors.push(text);
-      if (text.startsWith('[boot] ranch_frame')) frameMark = text;
-      if (text.startsWith('[boot] ranch_ready')) readyMark = text;
-      if (text.startsWith('[ranch] could not load')) missing.push(text);
-      if (text.includes(MISSING_MODEL)) monsterMissing.push(text);
-      if (RELOADED.test(text)) reloaded = true;
-    });
-    page.on('pageerror', (error) => log.push(`[page error] ${error.message}`));
-    const started = Date.now();
-    await page.goto(url);
-    while (frameMark === null && Date.now() - started < FRAME_TIMEOUT_MS) await sleep(250);
+    session = await openRanch(url, log, glErrors);
+    const { frameMark, readyMark, page } = session;
     check(readyMark !== null, `the ranch starts (${readyMark || 'no ranch_ready mark'})`);
     check(frameMark !== null, `the ranch draws its first frame (${frameMark || 'no ranch_frame mark'})`);
     const ms = frameMark ? Number((frameMark.match(/(\d+) ms/) || [])[1]) : NaN;
-    console.log(`[web] ranch_frame ${ms} ms after the start of the program (${Date.now() - started} ms after the load)`);
+    console.log(`[web] ranch_frame ${ms} ms after the start of the program (${Date.now() - session.started} ms after the load)`);
     // A few frames on, then the picture.
     await sleep(2000);
     const png = await page.screenshot();
@@ -141,29 +169,44 @@ async function main() {
     const meadow = image.at(VIEW.width * 0.86, VIEW.height * 0.9);
     check(meadow[1] > meadow[0] && meadow[1] > meadow[2], `the meadow low in the picture is green (${hex(meadow)})`);
     // The ground's shader and painted meadow are on the page: no fallback.
-    check(missing.length === 0, `the ground has its shader and image (${missing.slice(0, 2).join(' | ')})`);
+    check(session.missing.length === 0, `the ground has its shader and image (${session.missing.slice(0, 2).join(' | ')})`);
     // Before a monster is chosen nothing on the ranch (nor the picker over it) has the haunt's colour.
     const before = hauntPixels(image);
     check(before.count < HAUNT_PIXELS / 10, `no monster before the pick (${before.count} pixels of its colour)`);
 
-    // The player's pick: the career adopts the haunt and the ranch comes back with it on its grass.
-    await page.mouse.click(THE_HAUNT.x, THE_HAUNT.y);
-    const picked = Date.now();
-    while (!reloaded && Date.now() - picked < RELOAD_TIMEOUT_MS) await sleep(100);
-    check(reloaded, `a click on "The Haunt" brings the ranch back (${Date.now() - picked} ms)`);
-    const shot = await page.screenshot();
+    // The player's pick: the career adopts the haunt and the ranch comes back with it on its grass. A new
+    // monster's coat is drawn at random and tints it; the check wants the cloth's own colour, the classic
+    // coat's, so another coat sends a fresh browser (a fresh career) to pick again.
+    let pick = await pickTheHaunt(session);
+    for (let attempt = 1; attempt < COAT_TRIES && session.reloaded && pick.finish !== 'classic'; attempt++) {
+      console.log(`[web] this haunt wears the "${pick.finish}" coat: a fresh career picks again`);
+      await session.browser.close();
+      session = await openRanch(url, log, glErrors);
+      if (session.frameMark === null) break;
+      await sleep(1000);
+      pick = await pickTheHaunt(session);
+    }
+    check(session.reloaded, `a click on "The Haunt" brings the ranch back (${pick.ms} ms)`);
+    check(pick.finish === 'classic', `a haunt in the classic coat within ${COAT_TRIES} fresh careers ("${pick.finish}")`);
+    const shot = await session.page.screenshot();
     fs.writeFileSync(path.join(outputDir, 'web_ranch_monster.png'), shot);
     const found = hauntPixels(decodePng(shot));
-    check(monsterMissing.length === 0, `the haunt's model loads (${monsterMissing.slice(0, 1).join('')})`);
+    check(session.monsterMissing.length === 0, `the haunt's model loads (${session.monsterMissing.slice(0, 1).join('')})`);
     check(found.count >= HAUNT_PIXELS, `the home view shows the haunt: ${found.count} pixels of its colour ` +
       `(at least ${HAUNT_PIXELS}; mean ${hex(found.mean)} against ${hex(HAUNT)})`);
     check(Math.abs(found.x - MONSTER_X) <= MONSTER_SLACK, `the home view frames the haunt left of the command ` +
       `list (its pixels centred at x ${Math.round(found.x)}, the target ${MONSTER_X} +- ${MONSTER_SLACK})`);
     check(glErrors.length === 0, `no GL error (${glErrors.slice(0, 3).join(' | ')})`);
+    // The drills' star and note marks need their own face: the page holds it wherever the fonts were
+    // installed, as the desktop does.
+    if (fs.existsSync(path.join(sourceDir, SYMBOLS_FONT))) {
+      const script = fs.readFileSync(path.join(webRoot, 'vostrel.js'), 'utf8');
+      check(script.includes(`"/${SYMBOLS_FONT}"`), `the page holds /${SYMBOLS_FONT}`);
+    }
   } catch (error) {
     check(false, `the page runs (${error.message})`);
   } finally {
-    await browser.close();
+    if (session) await session.browser.close();
     server.close();
   }
   if (failures.length > 0) {
