@@ -1,8 +1,10 @@
 # Bakes the card portraits into the generated asset folder with `vostrel --tool bake_card_portraits` on the
-# offscreen GL driver, unless the stamp says that neither the generated models nor the baker changed since
-# the last bake and every portrait is there. A failed bake warns and leaves no stamp, so the next build
-# tries again; the game shows its fallbacks meanwhile.
-# Run as: cmake -DPROGRAM=vostrel -DGENERATED=dir -DSPECIES=a,b,... -DBAKER="files" -DSTAMP=file -P bake_card_portraits.cmake
+# offscreen GL driver, then the cards' artwork and thumbnails from them (`vostrel_assetgen --cards`), unless
+# the stamp says that neither the generated models nor the baker and card recipe changed since the last
+# bake and every picture is there. A failed step warns and leaves no stamp, so the next build tries again;
+# the game shows its fallbacks meanwhile.
+# Run as: cmake -DPROGRAM=vostrel -DASSETGEN=vostrel_assetgen -DGENERATED=dir -DSPECIES=a,b,... -DCARDS=n
+#         -DBAKER="files" -DSTAMP=file -P bake_card_portraits.cmake
 set(inputs)
 file(GLOB models LIST_DIRECTORIES false "${GENERATED}/monsters/*")
 list(SORT models)
@@ -23,6 +25,13 @@ string(REPLACE "," ";" ids "${SPECIES}")
 set(complete TRUE)
 foreach(id IN LISTS ids)
     if(NOT EXISTS "${GENERATED}/cards/portraits/${id}.png")
+        set(complete FALSE)
+    endif()
+endforeach()
+foreach(kind IN ITEMS art thumbs)
+    file(GLOB pictures "${GENERATED}/cards/${kind}/*.png")
+    list(LENGTH pictures count)
+    if(count LESS CARDS)
         set(complete FALSE)
     endif()
 endforeach()
@@ -47,4 +56,11 @@ if(NOT result EQUAL 0)
     return()
 endif()
 message(STATUS "[assets] ${timing}")
+execute_process(COMMAND "${ASSETGEN}" --cards "${GENERATED}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+    message(WARNING "[assets] the card artwork could not be made (exit ${result}):\n${out}${err}")
+    return()
+endif()
+string(STRIP "${out}" out)
+message(STATUS "${out}")
 file(WRITE "${STAMP}" "${inputs}")

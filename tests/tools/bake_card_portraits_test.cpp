@@ -15,6 +15,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/node3d.hpp"
 #include "game/career/species.hpp"
+#include "tools/assetgen/card_art.hpp"
 
 namespace {
 
@@ -145,6 +146,57 @@ TEST(CardPortraitPictures, EverySpeciesHasAClearCentredPortrait) {
         EXPECT_GE(span, 0.5f);
         EXPECT_NEAR((left + right + 1) / 2.0f / side, 0.5f, 0.05f);
         EXPECT_NEAR((top + bottom + 1) / 2.0f / side, 0.5f, 0.05f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in card pictures cover every card of the catalogue, each drawn from its base card's portrait.
+TEST(CardArt, EveryCardOfTheCatalogueInOrderWithItsBaseAndStyle) {
+    ASSERT_EQ(assetgen::CARD_ART.size(), vostrel::MonsterCards::ORDER.size());
+    for (size_t i = 0; i < assetgen::CARD_ART.size(); ++i) {
+        const assetgen::CardArtEntry& card = assetgen::CARD_ART[i];
+        EXPECT_EQ(card.id, vostrel::MonsterCards::ORDER[i]);
+        EXPECT_EQ(card.base, vostrel::MonsterCards::base_id(card.id)) << card.id;
+        EXPECT_EQ(card.style, vostrel::MonsterCards::alternate_style(card.id)) << card.id;
+    }
+}
+
+double mean_difference(const engine::Image& a, const engine::Image& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const engine::Color p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// What the build made: every card's artwork and its 128 x 192 thumbnail where the catalogue points, and an
+// alternate edition's pictures its own, not its base card's.
+TEST(CardArt, TheBuildMadeEveryCardsArtworkAndThumbnail) {
+    const std::string folder = engine::asset_folders().generated + "/";
+    auto load = [&](const std::string& path) { return engine::Image::load_png(folder + path.substr(7)); };
+    for (std::string_view id : vostrel::MonsterCards::ORDER) {
+        const std::string card(id);
+        SCOPED_TRACE(card);
+        const std::optional<engine::Image> art = load(vostrel::MonsterCards::art_path(card));
+        const std::optional<engine::Image> thumb = load(vostrel::MonsterCards::thumbnail_path(card));
+        ASSERT_TRUE(art.has_value());
+        ASSERT_TRUE(thumb.has_value());
+        EXPECT_EQ(art->width(), assetgen::CARD_ART_W);
+        EXPECT_EQ(art->height(), assetgen::CARD_ART_H);
+        EXPECT_EQ(thumb->width(), 128);
+        EXPECT_EQ(thumb->height(), 192);
+        if (!vostrel::MonsterCards::is_alternate(card)) continue;
+        const std::string base = vostrel::MonsterCards::base_id(card);
+        const std::optional<engine::Image> base_art = load(vostrel::MonsterCards::art_path(base));
+        const std::optional<engine::Image> base_thumb = load(vostrel::MonsterCards::thumbnail_path(base));
+        ASSERT_TRUE(base_art && base_thumb);
+        EXPECT_GT(mean_difference(*art, *base_art), 0.1);
+        EXPECT_GT(mean_difference(*thumb, *base_thumb), 0.05);
     }
 }
 
