@@ -33,6 +33,19 @@ const int u_flags = MATERIAL_FLAGS;
 #if (MATERIAL_FLAGS & 64) != 0
 #define LOCAL_VARYINGS                 // triplanar mapping in the object's own space needs them
 #endif
+// Where the sun's shadow is looked up, its map coordinates are affine in the world position (the cascades'
+// projections are orthographic): worked out per vertex and interpolated, which is exact, so that a pixel
+// pays only for its taps. A draw within one cascade gets its final coordinates; others get the point and
+// its normal in the sun's view and the view depth that picks the cascade.
+#if FRAME_SHADOW > 0 && (MATERIAL_FLAGS & (16 | 2048)) == 0 && !defined(SHADOW_PASS)
+#define SHADOW_VARYINGS
+#endif
+#if defined(SHADOW_VARYINGS) && (MATERIAL_FLAGS & 2097152) != 0
+// The draw lies within one cascade of the sun's shadow: its scale and offset, and its tile of the atlas.
+uniform vec4 u_draw_cascade_scale;
+uniform vec4 u_draw_cascade_offset;
+uniform vec4 u_draw_cascade_tile;              // min xy, max xy
+#endif
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;  // the inverse transpose of the node's basis
 uniform float u_instance_grow; // instances grown about their origin (thinned far ground cover)
@@ -85,6 +98,15 @@ out vec3 v_local_normal;
 #endif
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef SHADOW_VARYINGS
+#if (MATERIAL_FLAGS & 2097152) != 0
+out vec3 v_shadow_coord;
+#else
+out vec3 v_shadow_seen;
+out vec3 v_shadow_normal;
+out float v_view_depth;
+#endif
+#endif
 
 #ifdef USER_SHADER
 #include_user
@@ -165,6 +187,17 @@ void main() {
 #endif
     v_uv = v.uv * u_uv1_scale.xy + u_uv1_offset.xy;
     v_color = v.color;
+#ifdef SHADOW_VARYINGS
+    vec3 seen = (u_shadow_view * world).xyz;
+    vec3 seen_normal = mat3(u_shadow_view) * normalize(world_normal);
+#if (MATERIAL_FLAGS & 2097152) != 0
+    v_shadow_coord = (seen + seen_normal * u_draw_cascade_scale.w) * u_draw_cascade_scale.xyz + u_draw_cascade_offset.xyz;
+#else
+    v_shadow_seen = seen;
+    v_shadow_normal = seen_normal;
+    v_view_depth = -(u_view * world).z;
+#endif
+#endif
     gl_Position = u_view_projection * world;
 }
 #endif
@@ -178,6 +211,15 @@ in vec3 v_local_normal;
 #endif
 in vec2 v_uv;
 in vec4 v_color;
+#ifdef SHADOW_VARYINGS
+#if (MATERIAL_FLAGS & 2097152) != 0
+in vec3 v_shadow_coord;
+#else
+in vec3 v_shadow_seen;
+in vec3 v_shadow_normal;
+in float v_view_depth;
+#endif
+#endif
 out vec4 frag_color;
 
 uniform vec4 u_albedo;         // linear rgb, alpha
@@ -193,12 +235,6 @@ uniform sampler2D u_emission_texture;
 uniform sampler2D u_roughness_texture;
 uniform sampler2D u_metallic_texture;
 uniform highp sampler2DShadow u_shadow_map;
-#if (MATERIAL_FLAGS & 2097152) != 0
-// The draw lies within one cascade of the sun's shadow: its scale and offset, and its tile of the atlas.
-uniform vec4 u_draw_cascade_scale;
-uniform vec4 u_draw_cascade_offset;
-uniform vec4 u_draw_cascade_tile;              // min xy, max xy
-#endif
 #define DRAW_LIGHTS (DRAW_OMNI_LIGHTS + DRAW_SPOT_LIGHTS)
 #if DRAW_LIGHTS > 0
 // The omni lights that reach this draw, then its spot lights; unused places reach nothing.
@@ -229,21 +265,19 @@ vec4 sample_surface(sampler2D tex, vec2 uv) {
 #endif
 }
 
-float shadow_factor(vec3 world_position, vec3 normal) {
-#if FRAME_SHADOW == 0
+float shadow_factor() {
+#ifndef SHADOW_VARYINGS
     return 1.0;
 #else
-    if (has(F_NO_SHADOWS)) return 1.0;
 #if (MATERIAL_FLAGS & 2097152) != 0
-    vec4 scale = u_draw_cascade_scale;
-    vec3 offset = u_draw_cascade_offset.xyz;
+    vec3 coord = v_shadow_coord;
     vec2 tile_min = u_draw_cascade_tile.xy;
     vec2 tile_max = u_draw_cascade_tile.zw;
 #else
     // The nearest cascade that reaches this point; beyond the last one there is no shadow. Chosen with
     // fixed indices and few values: a software rasteriser reads a uniform array at a per-pixel index lane
     // by lane, and selects every value of every cascade it passes.
-    float depth = -(u_view * vec4(world_position, 1.0)).z;
+    float depth = v_view_depth;
     if (depth > u_cascade_ends[FRAME_SHADOW - 1]) return 1.0;
     vec4 scale = u_cascade_scale[FRAME_SHADOW - 1];
     vec3 offset = u_cascade_offset[FRAME_SHADOW - 1].xyz;
@@ -257,9 +291,8 @@ float shadow_factor(vec3 world_position, vec3 normal) {
         }
     }
     vec2 tile_max = tile_min + (FRAME_SHADOW == 1 ? 1.0 : 0.5);
+    vec3 coord = (v_shadow_seen + v_shadow_normal * scale.w) * scale.xyz + offset;
 #endif
-    vec3 seen = (u_shadow_view * vec4(world_position, 1.0)).xyz + mat3(u_shadow_view) * normal * scale.w;
-    vec3 coord = seen * scale.xyz + offset;
     if (any(lessThanEqual(coord.xy, tile_min)) || any(greaterThanEqual(coord.xy, tile_max)) || coord.z >= 1.0) return 1.0;
     coord.z -= u_shadow_params.z;
     const int taps = FRAME_SHADOW_TAPS;
@@ -401,7 +434,7 @@ void main() {
         color = has(F_NO_AMBIENT) ? vec3(0.0) : ambient_light(s.normal) * s.albedo * (1.0 - s.metallic * 0.5);
         // Light counts are compiled in: the loops unroll with fixed indices into the frame block.
         for (int i = 0; i < FRAME_DIR_LIGHTS; ++i) {
-            float shadow = u_dir_color[i].w > 0.5 ? shadow_factor(s.world_position, normalize(v_world_normal)) : 1.0;
+            float shadow = u_dir_color[i].w > 0.5 ? shadow_factor() : 1.0;
             color += light_share(s, -u_dir_direction[i].xyz, u_dir_color[i].rgb * shadow, u_dir_direction[i].w);
         }
 #if DRAW_LIGHTS > 0
