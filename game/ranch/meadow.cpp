@@ -171,6 +171,10 @@ RanchMeadow::Built RanchMeadow::build(engine::Node* root, engine::ResourceLoader
     const std::vector<engine::Transform3D> placed = scatter(budget.attempts, budget.boost, fire);
     auto meadow = std::make_shared<engine::MultiMesh>();
     meadow->mesh = tuft_mesh(budget.blades, blade);
+    // A far tuft covers a few pixels while costing its 18 triangles: from here on the renderer draws fewer
+    // of them, each grown, so that the meadow looks as dense with far fewer triangles. Every tuft is still
+    // an instance. The web's meadow is sparse already and draws them all.
+    if (!web) meadow->thin_distance = 32.0f;
     meadow->set_instance_count(static_cast<int>(placed.size()));
     for (size_t i = 0; i < placed.size(); ++i) meadow->set_instance_transform(static_cast<int>(i), placed[i]);
     auto* grass = root->add_child(std::make_unique<engine::MultiMeshInstance3D>("MeadowGrass"));
