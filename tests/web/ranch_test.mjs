@@ -40,8 +40,9 @@ const MONSTER_BAND = { x0: 0, x1: LIST_LEFT, y0: 0.2 * VIEW.height, y1: 0.95 * V
 const HAUNT = [204, 204, 240];
 const RED_GREEN_TOLERANCE = 15;
 const BLUE_TOLERANCE = 36;
-// The body covers some 3,000 to 8,000 such pixels at this size; the ranch without it none.
-const HAUNT_PIXELS = 1500;
+// The body covers some 3,000 to 8,000 such pixels at this size when it stands near, about 1,200 when it has
+// wandered to the barn doors; the ranch without it none.
+const HAUNT_PIXELS = 700;
 const MISSING_MODEL = 'ranch monster model missing';
 const SYMBOLS_FONT = 'assets/fonts/DejaVuSans.ttf';
 // The career's save in the page's files (the browser's lasting storage).

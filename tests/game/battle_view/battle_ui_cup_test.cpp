@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/assets/asset_paths.hpp"
 #include "engine/core/format.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
@@ -217,8 +218,10 @@ TEST(BattleHudCup, PortraitsBuildPathsOnlyForKnownSpecies) {
     EXPECT_EQ(vostrel::portrait_path(""), "");
     vostrel::PortraitCache cache;
     EXPECT_EQ(cache.portrait_for("../x"), nullptr);
-    EXPECT_EQ(cache.portrait_for("haunt"), nullptr);  // the repository holds no portraits
-    EXPECT_EQ(cache.portrait_for("haunt"), nullptr);
+    // The build bakes the portraits into the generated folder; a checkout without them has none.
+    const auto haunt = cache.portrait_for("haunt");
+    EXPECT_EQ(haunt != nullptr, engine::asset_exists(vostrel::portrait_path("haunt")));
+    EXPECT_EQ(cache.portrait_for("haunt"), haunt);
     EXPECT_EQ(cache.portrait_for(""), nullptr);
     EXPECT_EQ(cache.lookups(), 2);  // one per id, misses too; the empty id looks nothing up
 }
