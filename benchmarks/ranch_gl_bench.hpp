@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -67,9 +68,17 @@ inline void frame(engine::Application& app) {
     app.renderer().wait_idle();
 }
 
-// Milliseconds per frame over the benchmark's iterations, `each` run before every frame.
-inline double ms_per_frame(benchmark::State& state, engine::Application& app, const std::function<void()>& each = {}) {
+// A frame's cost: the wall-clock milliseconds, and the processor milliseconds of the whole process (every
+// thread, the software rasteriser's included), which a busy machine inflates far less.
+struct FrameTime {
+    double ms = 0;
+    double cpu_ms = 0;
+};
+
+// The frame's cost averaged over the benchmark's iterations, `each` run before every frame.
+inline FrameTime frame_time(benchmark::State& state, engine::Application& app, const std::function<void()>& each = {}) {
     const auto t0 = std::chrono::steady_clock::now();
+    const std::clock_t c0 = std::clock();
     int64_t frames = 0;
     for (auto _ : state) {
         if (each) each();
@@ -77,7 +86,14 @@ inline double ms_per_frame(benchmark::State& state, engine::Application& app, co
         ++frames;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    return frames > 0 ? ms / static_cast<double>(frames) : 0.0;
+    const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    if (frames == 0) return {};
+    return {ms / static_cast<double>(frames), cpu_ms / static_cast<double>(frames)};
+}
+
+// Milliseconds per frame over the benchmark's iterations, `each` run before every frame.
+inline double ms_per_frame(benchmark::State& state, engine::Application& app, const std::function<void()>& each = {}) {
+    return frame_time(state, app, each).ms;
 }
 
 // The frame's ms and draws, and once the base frame is measured, the ratio to it (counter `ratio`) and its target.
@@ -89,6 +105,14 @@ inline void report(benchmark::State& state, engine::Application& app, double ms,
         state.counters[ratio] = ms / base_ms;
         state.counters["target_x"] = target;
     }
+}
+
+// As report, with the processor time beside the wall clock: counters `cpu_ms` and `<ratio>_cpu`.
+inline void report(benchmark::State& state, engine::Application& app, FrameTime t, FrameTime base, const char* ratio,
+                   double target) {
+    report(state, app, t.ms, base.ms, ratio, target);
+    state.counters["cpu_ms"] = t.cpu_ms;
+    if (base.cpu_ms > 0) state.counters[std::string(ratio) + "_cpu"] = t.cpu_ms / base.cpu_ms;
 }
 
 }  // namespace ranch_bench

@@ -3,8 +3,10 @@
 //   - the main menu with the status bars (at most 1.05 x);
 //   - the feeding menu with the turning dish preview beside it (at most 1.25 x);
 //   - the today board (at most 1.10 x).
-// Prints ms per frame, draws, the ratio to the hidden-overlay frame and the target. Build in release and
-// measure on an idle machine.
+// Prints ms per frame (wall clock and processor time of the whole process), draws, both ratios to the
+// hidden-overlay frame and the target. Every view is drawn once before anything is timed, so that no
+// measurement pays for compiling shaders or rasterising glyphs the first time. Build in release and measure
+// on an idle machine; on a busy one the processor-time ratio is the one to read.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -48,7 +50,7 @@ struct Bench {
     StayHere scenes;
     engine::Weak<vostrel::Ranch> ranch;
     engine::Weak<vostrel::RanchUi> ui;
-    double hidden_ms = 0;
+    ranch_bench::FrameTime hidden;
 
     bool start() {
         quiet_environment();
@@ -57,7 +59,26 @@ struct Bench {
         state->money = 5000;
         state->story_flags.set("rollo_met", true);  // the today board opens without the announcer
         app = ranch_bench::start_app();
-        return app != nullptr;
+        if (app == nullptr) return false;
+        warm_up();
+        return true;
+    }
+    // Each measured view drawn for a while, its first-time costs paid.
+    void warm_up() {
+        vostrel::RanchUi* u = open();
+        u->hide();
+        for (int i = 0; i < 30; ++i) frame();
+        u->show();
+        for (int i = 0; i < 30; ++i) frame();
+        state->pending_feed = true;
+        u->feed_scene();
+        for (int i = 0; i < 120; ++i) frame();
+        answer_dialogue();
+        ui.get()->feed_hover("Tablet");
+        for (int i = 0; i < 30; ++i) frame();
+        u = open();
+        u->show_battle_menu();
+        for (int i = 0; i < 30; ++i) frame();
     }
     // A fresh ranch with the box monster and the overlay on its main menu.
     vostrel::RanchUi* open() {
@@ -97,16 +118,16 @@ Bench& gl() {
     return b;
 }
 
-void report(benchmark::State& state, Bench& b, double ms, double target) {
-    ranch_bench::report(state, *b.app, ms, b.hidden_ms, "x_hidden", target);
+void report(benchmark::State& state, Bench& b, ranch_bench::FrameTime t, double target) {
+    ranch_bench::report(state, *b.app, t, b.hidden, "x_hidden", target);
 }
 
 void BM_RanchOverlayHiddenFrame(benchmark::State& state) {
     Bench& b = gl();
     b.open()->hide();
     for (int i = 0; i < 10; ++i) b.frame();
-    b.hidden_ms = ranch_bench::ms_per_frame(state, *b.app);
-    report(state, b, b.hidden_ms, 1.0);
+    b.hidden = ranch_bench::frame_time(state, *b.app);
+    report(state, b, b.hidden, 1.0);
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {
@@ -114,8 +135,8 @@ void BM_MainMenuFrame(benchmark::State& state) {
     vostrel::RanchUi* ui = b.open();
     if (ui->main_menu() == nullptr) ui->show_main_menu();
     for (int i = 0; i < 10; ++i) b.frame();
-    const double ms = ranch_bench::ms_per_frame(state, *b.app);
-    report(state, b, ms, 1.05);
+    const ranch_bench::FrameTime t = ranch_bench::frame_time(state, *b.app);
+    report(state, b, t, 1.05);
 }
 
 void BM_FeedingMenuFrame(benchmark::State& state) {
@@ -128,8 +149,8 @@ void BM_FeedingMenuFrame(benchmark::State& state) {
     ui->feed_hover("Tablet");  // the dish turning on its plate beside the menu
     if (ui->dish_preview() == nullptr) state.SkipWithError("no dish preview");
     for (int i = 0; i < 10; ++i) b.frame();
-    const double ms = ranch_bench::ms_per_frame(state, *b.app);
-    report(state, b, ms, 1.25);
+    const ranch_bench::FrameTime t = ranch_bench::frame_time(state, *b.app);
+    report(state, b, t, 1.25);
 }
 
 void BM_TodayBoardFrame(benchmark::State& state) {
@@ -138,8 +159,8 @@ void BM_TodayBoardFrame(benchmark::State& state) {
     ui->show_battle_menu();
     for (int i = 0; i < 30; ++i) b.frame();
     if (ui->today_board() == nullptr) state.SkipWithError("no today board");
-    const double ms = ranch_bench::ms_per_frame(state, *b.app);
-    report(state, b, ms, 1.10);
+    const ranch_bench::FrameTime t = ranch_bench::frame_time(state, *b.app);
+    report(state, b, t, 1.10);
 }
 
 }  // namespace
