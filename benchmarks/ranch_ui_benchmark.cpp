@@ -3,12 +3,18 @@
 //   - the main menu with the status bars (at most 1.05 x);
 //   - the feeding menu with the turning dish preview beside it (at most 1.25 x);
 //   - the today board (at most 1.10 x).
+// Each view is followed by the same view with its camera held, drawn with and without the overlay frame by
+// frame in turn: `overlay_x` (and `overlay_x_fastest`, of the fastest frames) is what the overlay itself
+// costs there. The feeding menu and the today board move the camera and the main menu reframes the home
+// view beside itself, so part of a ratio to the hidden-overlay frame is the 3D view's own.
 // Prints ms per frame (wall clock and processor time of the whole process), draws, both ratios to the
 // hidden-overlay frame and the target. Every view is drawn once before anything is timed, so that no
 // measurement pays for compiling shaders or rasterising glyphs the first time. Build in release and measure
 // on an idle machine; on a busy one the processor-time ratio is the one to read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -51,6 +57,7 @@ struct Bench {
     engine::Weak<vostrel::Ranch> ranch;
     engine::Weak<vostrel::RanchUi> ui;
     ranch_bench::FrameTime hidden;
+    ranch_bench::FrameTime last;  // the latest view with its overlay
 
     bool start() {
         quiet_environment();
@@ -120,7 +127,45 @@ Bench& gl() {
 
 void report(benchmark::State& state, Bench& b, ranch_bench::FrameTime t, double target) {
     ranch_bench::report(state, *b.app, t, b.hidden, "x_hidden", target);
+    b.last = t;
 }
+
+// The view just measured, its camera held where it is, drawn frame by frame with the overlay and without
+// it in turn, so that both halves see the same machine; the fastest frame of each is the least disturbed.
+void same_view_bare(benchmark::State& state) {
+    Bench& b = gl();
+    if (b.ranch.get() == nullptr || b.ui.get() == nullptr) {
+        state.SkipWithError("no view to compare");
+        return;
+    }
+    b.ranch.get()->set_scene_busy(true);
+    for (int i = 0; i < 10; ++i) b.frame();
+    using clock = std::chrono::steady_clock;
+    double with_sum = 0, bare_sum = 0, with_min = 1e9, bare_min = 1e9;
+    int64_t pairs = 0;
+    for (auto _ : state) {
+        for (const bool shown : {true, false}) {
+            if (shown) b.ui.get()->show();
+            else b.ui.get()->hide();
+            const auto t0 = clock::now();
+            b.frame();
+            const double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+            (shown ? with_sum : bare_sum) += ms;
+            double& least = shown ? with_min : bare_min;
+            least = std::min(least, ms);
+        }
+        ++pairs;
+    }
+    b.ui.get()->show();
+    if (pairs == 0 || bare_sum <= 0) return;
+    state.counters["ms"] = with_sum / static_cast<double>(pairs);
+    state.counters["bare_ms"] = bare_sum / static_cast<double>(pairs);
+    state.counters["overlay_x"] = with_sum / bare_sum;
+    state.counters["overlay_x_fastest"] = with_min / bare_min;
+}
+void BM_MainMenuViewBare(benchmark::State& state) { same_view_bare(state); }
+void BM_FeedingViewBare(benchmark::State& state) { same_view_bare(state); }
+void BM_TodayBoardViewBare(benchmark::State& state) { same_view_bare(state); }
 
 void BM_RanchOverlayHiddenFrame(benchmark::State& state) {
     Bench& b = gl();
@@ -167,7 +212,10 @@ void BM_TodayBoardFrame(benchmark::State& state) {
 
 BENCHMARK(BM_RanchOverlayHiddenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MainMenuViewBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FeedingMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FeedingViewBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TodayBoardFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TodayBoardViewBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();
