@@ -424,6 +424,19 @@ float distance_to_box(const glm::vec3& point, const AABB& box) {
 
 // The light counts compiled into a program, exact up to four and in one step beyond, so that a light
 // more or less reaching a draw rarely builds a new program.
+// A spot lights nothing outside its cone (its pixels there take none of it): true when the sphere around
+// the box lies wholly outside the cone, so that a draw beside a stage light does not pay for it.
+bool outside_cone(const LightItem& l, const AABB& box) {
+    const glm::vec3 v = box.center() - l.position;
+    const float radius = 0.5f * glm::length(box.size);
+    const float dist = glm::length(v);
+    const float axis = glm::length(l.direction);
+    if (dist <= radius || axis <= 0.0f) return false;
+    const float angle = std::acos(std::clamp(glm::dot(v, l.direction) / (dist * axis), -1.0f, 1.0f));
+    const float cone = std::clamp(l.spot_angle_degrees, 0.1f, 89.9f) * DEG_TO_RAD;
+    return angle > cone + std::asin(radius / dist);
+}
+
 int light_bucket(int count) { return count <= 4 ? count : 8; }
 
 const StandardMaterial& default_material() {
@@ -1526,6 +1539,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
         for (int k = 0; k < point_light_count_; ++k) {
             const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
             if (distance_to_box(l.position, p.box) >= l.range) continue;
+            if (l.kind == LightKind::SPOT && outside_cone(l, p.box)) continue;
             unit_attenuation = unit_attenuation && l.attenuation == 1.0f;
             if (l.kind == LightKind::SPOT) {
                 if (spot < MAX_DRAW_SPOT) spots[spot++] = static_cast<uint8_t>(k);

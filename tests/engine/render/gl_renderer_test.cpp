@@ -464,6 +464,50 @@ TEST_F(GlPicture, OmniAndSpotLightsReachOnlyTheirRange) {
     EXPECT_LT(luma(at(image, Vector3(3, 0, 2.5f))), 0.01f);      // outside the cone
 }
 
+TEST_F(GlPicture, FloorOfTilesUnderSpotsLooksAsDrawnWhole) {
+    // Each tile of the floor is a draw of its own and takes only the spots whose cone can reach it; the
+    // same floor as one draw takes them all. Both pictures must agree: a tile that lost a spot reaching it
+    // (across its cone's edge, or under a spot hanging low over it) shows dark. The spots: straight down,
+    // slanted, wide, and one just above the floor.
+    camera_->look_at_from_position(Vector3(0, 11, 7), Vector3(0, 0, -0.5f));
+    env_->ambient_light_color = Color{0, 0, 0, 1};
+    struct Spot { Vector3 from, to; float angle; };
+    const Spot spots[] = {{{-3, 3, -3}, {-3, 0, -3}, 20}, {{4, 2.5f, -4}, {1, 0, 1}, 25},
+                          {{-3, 1.5f, 3}, {-3, 0, 3}, 80}, {{3, 0.3f, 3}, {4, 0, 4}, 40}};
+    for (const Spot& s : spots) {
+        auto* spot = scene_->add_child(std::make_unique<SpotLight3D>());
+        spot->look_at_from_position(s.from, s.to, std::abs(s.to.x - s.from.x) + std::abs(s.to.z - s.from.z) > 0 ? Vector3(0, 1, 0) : Vector3(0, 0, -1));
+        spot->spot_range = 12;
+        spot->spot_angle = s.angle;
+        spot->light_energy = 3;
+    }
+    const auto floor_material = lit(Color{0.8f, 0.8f, 0.8f, 1});
+    std::vector<MeshInstance3D*> tiles;
+    const std::shared_ptr<Mesh> tile = make_plane(Vector2(1, 1));
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 12; ++j) tiles.push_back(add_mesh(tile, floor_material, Vector3(i - 5.5f, 0, j - 5.5f)));
+    }
+    const Image tiled = draw("spot_tiles");
+    const int tiled_draws = renderer_->stats().draw_calls;
+    for (MeshInstance3D* t : tiles) t->hide();
+    add_mesh(make_plane(Vector2(12, 12), 40, 40), floor_material, Vector3(0));   // too many vertices for bands
+    const Image whole = draw("spot_tiles_whole");
+    EXPECT_GE(tiled_draws, 100);
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color a = tiled.pixel(x, y), b = whole.pixel(x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, WIDTH * HEIGHT / 500);
+    // Every spot lights the floor under it, and the floor between them stays dark.
+    for (const Vector3& lit_point : {Vector3(-3, 0, -3), Vector3(1, 0, 1), Vector3(-3, 0, 3), Vector3(3.6f, 0, 3.6f)}) {
+        EXPECT_GT(luma(at(tiled, lit_point)), 0.2f) << lit_point.x << ", " << lit_point.z;
+    }
+    EXPECT_LT(luma(at(tiled, Vector3(5, 0, -5.4f))), 0.02f);
+}
+
 TEST_F(GlPicture, OmniLightAttenuationShapesItsFalloff) {
     // Attenuation 1 (the default) takes a division instead of a power: the same light as a power a hair
     // away from 1, and a steeper falloff with 2.
