@@ -212,6 +212,7 @@ TEST(BattleHudCup, AutoplayPressesAfter14AndOnlyOnce) {
 }
 
 TEST(BattleHudCup, PortraitsBuildPathsOnlyForKnownSpecies) {
+    SourceAssetsOnly assets;  // the build's baked portraits stay out: every lookup misses
     EXPECT_EQ(vostrel::portrait_path("haunt"), "assets/cards/portraits/haunt.png");
     EXPECT_EQ(vostrel::portrait_path("../x"), "");
     EXPECT_EQ(vostrel::portrait_path("haunt/../../etc"), "");

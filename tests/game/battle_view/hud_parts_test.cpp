@@ -106,6 +106,7 @@ TEST(ConsoleSkin, TitleUnderlinesByState) {
 }
 
 TEST(HudStyle, MakersAndFonts) {
+    hud_test::SourceAssetsOnly assets;  // without the build's baked portraits every frame shows the initial
     EXPECT_EQ(vostrel::eyebrow("The Haunt")->text(), "THE HAUNT");
     EXPECT_EQ(vostrel::BattleFont::table_font(), vostrel::BattleFont::table_font());
     EXPECT_EQ(vostrel::BattleFont::damage_font(), vostrel::BattleFont::damage_font());
@@ -119,6 +120,14 @@ TEST(HudStyle, MakersAndFonts) {
     EXPECT_EQ(initial->font_size, static_cast<int>(0.46 * 84));
     std::unique_ptr<engine::PanelContainer> golem = vostrel::portrait_frame(cache, "golem", 44);
     EXPECT_EQ(dynamic_cast<const engine::Label*>(golem->find_child("Initial"))->text(), "G");
+}
+
+// The portrait the build bakes for a species covers its frame in place of the initial.
+TEST(HudStyle, ABakedPortraitCoversTheFrame) {
+    vostrel::PortraitCache cache;
+    std::unique_ptr<engine::PanelContainer> golem = vostrel::portrait_frame(cache, "golem", 44);
+    EXPECT_NE(golem->find_child("Portrait"), nullptr);
+    EXPECT_EQ(golem->find_child("Initial"), nullptr);
 }
 
 TEST(HpLossSlice, DrawsTheLossBetweenItsFractions) {
