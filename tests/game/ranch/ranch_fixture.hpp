@@ -3,6 +3,7 @@
 // read through the log sink.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,9 +89,6 @@ public:
     explicit RanchHarness(const std::string& asset_folder = "empty_assets",
                           engine::Display display = engine::Display::HEADLESS, bool standins = false)
         : assets_(output_root() / asset_folder, standins), app_(settings(display)) {
-        env.set("VOSTREL_NO_WARM", "1");
-        env.set("VOSTREL_PROFILE", "1");
-        env.set("VOSTREL_SAVE", (output_root() / "unused.save").string());
         state.year = 2026;
         state.month = 4;
         state.week = 3;
@@ -127,7 +125,9 @@ public:
 
     engine::FakeClock clock{2026, 4, 15, 12, 0, 0};
     engine::ScopedClock scoped_clock{clock};
-    engine::FakeEnv env;
+    // Set before the career is made: it picks its save path when it is born, and without VOSTREL_SAVE that
+    // is the player's own save in the per-user folder.
+    engine::FakeEnv env{{"VOSTREL_NO_WARM", "1"}, {"VOSTREL_PROFILE", "1"}, {"VOSTREL_SAVE", scratch_save_path()}};
     engine::ScopedEnv scoped_env{env};
     LogLines log;
     GameState state;
@@ -135,6 +135,15 @@ public:
     Ranch* ranch = nullptr;
 
 private:
+    // One per test: CTest runs the tests of a binary side by side.
+    static std::string scratch_save_path() {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "unnamed";
+        std::filesystem::path folder = output_root() / "ranch_saves";
+        std::filesystem::create_directories(folder);
+        std::replace(name.begin(), name.end(), '/', '_');
+        return (folder / (name + ".save")).string();
+    }
     engine::ApplicationSettings settings(engine::Display display) {
         display_ = display;
         engine::ApplicationSettings s;

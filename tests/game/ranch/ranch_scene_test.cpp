@@ -97,6 +97,14 @@ TEST(RanchScene, BootMarksLapsAndTheFirstInputOnce) {
     }
 }
 
+// The harness's career must never reach the player's own save in the per-user folder.
+TEST(RanchScene, TheHarnessCareerSavesIntoTheTestOutput) {
+    RanchHarness h;
+    const std::string path = h.state.save_path();
+    EXPECT_EQ(path.rfind(ranch_fixture::output_root().string(), 0), 0u) << path;
+    EXPECT_NE(path.find("RanchScene.TheHarnessCareerSavesIntoTheTestOutput"), std::string::npos) << path;
+}
+
 TEST(RanchScene, TheTreeTheControllerPromises) {
     RanchHarness h;
     ASSERT_TRUE(h.open());
