@@ -124,6 +124,19 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
         const char* enter = "";
         std::string says = "";  // the answer's text, where it matters which
     };
+    // The steps most visits share: a place entered and drawn once, a button pressed and its line heard.
+    const auto entered = [this](void (vostrel::TownUi::*enter)()) -> Town {
+        return [this, enter] {
+            (ui().*enter)();
+            step();
+        };
+    };
+    const auto pressed = [this](const char* text) -> Town {
+        return [this, text] {
+            press(button(text));
+            hear();
+        };
+    };
     const Call no_call = [](career_test::TestGameState&) { return std::string(); };
     const Case cases[] = {
         {"two mints", 250,
@@ -158,10 +171,7 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
         // The bar: a drink, a press on a row drawn before the same drink was served, a package, a can from
         // the stash, the house treat of a stool visit and a second visit in the same week.
         {"a ginger brew", 500,
-         [this] {
-             ui().enter_bar();
-             step();
-         },
+         entered(&vostrel::TownUi::enter_bar),
          [this] { press(row_starting("Ginger Brew  ")); },
          [](career_test::TestGameState& t) { return line_of(t.buy_drink("ginger_brew")); }, true, "sable", nullptr,
          "", engine::strf("%s is enjoying Ginger Brew.", state_->monster_display_name())},
@@ -177,42 +187,24 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
          [](career_test::TestGameState& t) { return line_of(t.buy_drink("ginger_brew")); }, false, "sable", nullptr,
          "", "Already active for this week. No need to buy another."},
         {"four cans of apple soda", 500,
-         [this] {
-             ui().enter_bar();
-             step();
-         },
+         entered(&vostrel::TownUi::enter_bar),
          [this] { press(row_starting("Orchard Apple Soda x4  ")); },
          [](career_test::TestGameState& t) { return line_of(t.buy_drink_package("apple_soda", 4)); }, true,
          "sable"},
         {"a can from the stash", 500,
-         [this] {
-             ui().enter_bar();
-             step();
-         },
+         entered(&vostrel::TownUi::enter_bar),
          [this] { press(row_starting("Open a stored Orchard Apple Soda")); },
          [](career_test::TestGameState& t) { return line_of(t.use_stored_drink("apple_soda")); }, true, "sable"},
         {"the house treat", 500,
-         [this] {
-             ui().enter_bar();
-             step();
-         },
-         [this] {
-             press(button("Take a stool"));
-             hear();
-         },
+         entered(&vostrel::TownUi::enter_bar),
+         pressed("Take a stool"),
          [](career_test::TestGameState& t) {
              return line_of(t.claim_house_treat(t.individual_id, t.house_month(), t.week_index()));
          },
          true, "sable", nullptr, "", "Happy for the week! +5% guts recovery in battles."},
         {"a second stool visit", 500,
-         [this] {
-             ui().enter_bar();
-             step();
-         },
-         [this] {
-             press(button("Take a stool"));
-             hear();
-         },
+         entered(&vostrel::TownUi::enter_bar),
+         pressed("Take a stool"),
          [](career_test::TestGameState& t) {
              return line_of(t.claim_house_treat(t.individual_id, t.house_month(), t.week_index()));
          },
@@ -220,14 +212,8 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
 
         // The open mic: the standing the town writes, saved at once, and the insult that writes nothing.
         {"asking for a set", 0,
-         [this] {
-             ui().enter_stage();
-             step();
-         },
-         [this] {
-             press(button("Ask Fergus to perform"));
-             hear();
-         },
+         entered(&vostrel::TownUi::enter_stage),
+         pressed("Ask Fergus to perform"),
          [this](career_test::TestGameState& t) { return stage_write(t, 1); }, true},
         {"the roast", 0,
          [this] {
@@ -251,10 +237,7 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
              press(button("Earn Fergus's approval"));
              hear();
          },
-         [this] {
-             press(button("Your customers are idiots."));
-             hear();
-         },
+         pressed("Your customers are idiots."),
          no_call, false},
         {"the punchline", 0,
          [this] {
@@ -263,10 +246,7 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
              press(button("Earn Fergus's approval"));
              hear();
          },
-         [this] {
-             press(button("It still charged me full time."));
-             hear();
-         },
+         pressed("It still charged me full time."),
          [this](career_test::TestGameState& t) { return stage_write(t, 1); }, true},
 
         // The card shop: one card per press, and a press the purse cannot pay.
