@@ -71,13 +71,18 @@ TEST(Application, HeadlessRunsTheWholeFrameOnTheNullBackEnd) {
     EXPECT_EQ(quitter->frames, 3);
 }
 
-TEST(Application, StartsInAWindowAndQuitsWhenTheWindowIsClosed) {
+// A hidden 320 x 180 window on the offscreen driver (the tests skip where it gives no GL context).
+engine::ApplicationSettings small_offscreen_window() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::ApplicationSettings settings;
     settings.window.width = 320;
     settings.window.height = 180;
     settings.window.hidden = true;
-    engine::Application app(settings);
+    return settings;
+}
+
+TEST(Application, StartsInAWindowAndQuitsWhenTheWindowIsClosed) {
+    engine::Application app(small_offscreen_window());
     if (!app.start()) GTEST_SKIP() << "no offscreen OpenGL context here";
     ASSERT_NE(app.window(), nullptr);
     EXPECT_NE(app.renderer().kind(), engine::RendererKind::NULL_RENDERER);
@@ -97,12 +102,7 @@ TEST(Application, StartsInAWindowAndQuitsWhenTheWindowIsClosed) {
 // After the window changes size, a frame fills the whole new window and a capture holds all of it: no band
 // of the old size, no rows left blank, whether the window grew or shrank, wider or taller.
 TEST(Application, AResizedWindowIsDrawnAndCapturedWhole) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::ApplicationSettings settings;
-    settings.window.width = 320;
-    settings.window.height = 180;
-    settings.window.hidden = true;
-    engine::Application app(settings);
+    engine::Application app(small_offscreen_window());
     if (!app.start()) GTEST_SKIP() << "no offscreen OpenGL context here";
     engine::Viewport* view = app.main_view();
     ASSERT_NE(view, nullptr);
