@@ -7,6 +7,7 @@
 # from the studio's background colour (by more than <levels>) cover between <least share> (0.05 for a
 # solid body) and 80 % of the frame. The pictures stay in <folder>/pictures for a person to look at.
 # A capture variable written NAME:PREFIX names a path prefix instead of a folder (NAME=<folder>/pictures/PREFIX);
+# NAME=VALUE@FOLDER sets the variable to VALUE and finds the pictures in FOLDER under the run's working folder;
 # a file written NAME=WIDTHxHEIGHT must also have that size. CAPTURE_CHECKS=N in the environment: the captured
 # run makes N checks more (the layout checks of its pictures), so its first count is N higher.
 set -u
@@ -14,7 +15,13 @@ vostrel="$1" share_tool="$2" folder="$3" tool="$4" save="$5" variable="$6" summa
 levels="${10}" least="${11}"
 shift 11
 capture_value="$folder/pictures"
-if [[ $variable == *:* ]]; then
+pictures="$folder/pictures"
+if [[ $variable == *=*@* ]]; then
+    capture_value="${variable#*=}"
+    capture_value="${capture_value%%@*}"
+    pictures="$folder/captured/${variable#*@}"
+    variable="${variable%%=*}"
+elif [[ $variable == *:* ]]; then
     capture_value="$folder/pictures/${variable#*:}"
     variable="${variable%%:*}"
 fi
@@ -24,7 +31,7 @@ mkdir -p "$folder/plain" "$folder/captured" "$folder/pictures"
 run() {
     local save_folder="$1" captures="$2"
     (cd "$save_folder" && env -u VOSTREL_SPECIES -u VOSTREL_ENEMY -u DOOR_CAPTURE -u ARMOR_CAPTURE -u LAMP_CAPTURE \
-        -u VOSTREL_TODAY_CAPTURE \
+        -u VOSTREL_TODAY_CAPTURE -u VOSTREL_CARD_CAPTURE -u VOSTREL_TOWN -u VOSTREL_FOOLERY \
         SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$folder/data" \
         VOSTREL_SAVE="$save_folder/$save" ${captures:+"$variable=$captures"} timeout 900 "$vostrel" --tool "$tool" 2>&1)
 }
@@ -43,17 +50,19 @@ fi
 [[ $plain_line == "$compared_line" ]] || fail "the summaries differ: '$plain_line' without captures, '$captured_line' with"
 printf '%s\n' "$captured" | grep -q '^\[app\] started in a .*window (offscreen' || fail "the captured run did not draw on GL"
 
-got=$(cd "$folder/pictures" && ls | sort)
+[[ $pictures == "$folder/pictures" || ! -e $folder/plain/${pictures#"$folder/captured/"} ]] ||
+    fail "the run without captures wrote pictures"
+got=$(cd "$pictures" && ls | sort)
 want=$(printf '%s\n' "${@%%=*}" | sort)
 [[ $got == "$want" ]] || fail "the capture folder differs:"$'\n'"got:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
 
 for file in "$@"; do
     [[ $file == *=* ]] || continue
-    sized=$("$share_tool" "$folder/pictures/${file%%=*}" corner) || fail "cannot read ${file%%=*}"
+    sized=$("$share_tool" "$pictures/${file%%=*}" corner) || fail "cannot read ${file%%=*}"
     [[ $sized == *" size=${file#*=}" ]] || fail "${file%%=*} is not ${file#*=}: $sized"
 done
 
-measured=$("$share_tool" "$folder/pictures/$picture" "$background" "$levels") || fail "cannot measure $picture"
+measured=$("$share_tool" "$pictures/$picture" "$background" "$levels") || fail "cannot measure $picture"
 [[ $measured =~ share=([0-9.]+)\ size=1280x720 ]] || fail "$picture: $measured"
 awk -v s="${BASH_REMATCH[1]}" -v least="$least" 'BEGIN { exit !(s >= least && s <= 0.80) }' ||
     fail "$picture: the monster covers ${BASH_REMATCH[1]} of the frame (want $least to 0.80)"
