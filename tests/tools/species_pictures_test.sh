@@ -8,6 +8,7 @@
 # solid body) and 80 % of the frame. The pictures stay in <folder>/pictures for a person to look at.
 # A capture variable written NAME:PREFIX names a path prefix instead of a folder (NAME=<folder>/pictures/PREFIX);
 # NAME=VALUE@FOLDER sets the variable to VALUE and finds the pictures in FOLDER under the run's working folder;
+# -@FOLDER is a tool that draws whenever it has a display: its plain run has none (SDL's dummy video driver);
 # a file written NAME=WIDTHxHEIGHT must also have that size. CAPTURE_CHECKS=N in the environment: the captured
 # run makes N checks more (the layout checks of its pictures), so its first count is N higher.
 set -u
@@ -25,17 +26,22 @@ elif [[ $variable == *:* ]]; then
     capture_value="$folder/pictures/${variable#*:}"
     variable="${variable%%:*}"
 fi
+plain_driver=offscreen
+if [[ $variable == -@* ]]; then
+    pictures="$folder/captured/${variable#-@}"
+    variable="" capture_value="" plain_driver=dummy
+fi
 fail() { echo "FAIL $tool: $*"; exit 1; }
 rm -rf "$folder/plain" "$folder/captured" "$folder/pictures"
 mkdir -p "$folder/plain" "$folder/captured" "$folder/pictures"
 run() {
-    local save_folder="$1" captures="$2"
+    local save_folder="$1" captures="$2" driver="${3:-offscreen}"
     (cd "$save_folder" && env -u VOSTREL_SPECIES -u VOSTREL_ENEMY -u DOOR_CAPTURE -u ARMOR_CAPTURE -u LAMP_CAPTURE \
         -u VOSTREL_TODAY_CAPTURE -u VOSTREL_CARD_CAPTURE -u VOSTREL_TOWN -u VOSTREL_FOOLERY \
-        SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$folder/data" \
-        VOSTREL_SAVE="$save_folder/$save" ${captures:+"$variable=$captures"} timeout 900 "$vostrel" --tool "$tool" 2>&1)
+        SDL_VIDEODRIVER="$driver" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$folder/data" \
+        VOSTREL_SAVE="$save_folder/$save" ${variable:+${captures:+"$variable=$captures"}} timeout 900 "$vostrel" --tool "$tool" 2>&1)
 }
-plain=$(run "$folder/plain" "")
+plain=$(run "$folder/plain" "" "$plain_driver")
 plain_code=$?
 captured=$(run "$folder/captured" "$capture_value")
 captured_code=$?
@@ -63,7 +69,9 @@ for file in "$@"; do
 done
 
 measured=$("$share_tool" "$pictures/$picture" "$background" "$levels") || fail "cannot measure $picture"
-[[ $measured =~ share=([0-9.]+)\ size=1280x720 ]] || fail "$picture: $measured"
+size=1280x720
+for file in "$@"; do [[ $file == "$picture="* ]] && size="${file#*=}"; done
+[[ $measured =~ share=([0-9.]+)\ size=$size ]] || fail "$picture: $measured"
 awk -v s="${BASH_REMATCH[1]}" -v least="$least" 'BEGIN { exit !(s >= least && s <= 0.80) }' ||
     fail "$picture: the monster covers ${BASH_REMATCH[1]} of the frame (want $least to 0.80)"
 echo "PASS $tool: $captured_line; $picture $measured"
