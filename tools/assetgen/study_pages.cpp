@@ -35,7 +35,9 @@ std::string writing(engine::Rng& rng, double x0, double x1, double y, const char
     double x = x0;
     while (x < x1 - 20) {
         const double word = std::min(x1 - x, rng.randf_range(34.0, 96.0));
-        std::string d = "M" + num(x) + " " + num(y);
+        // Appended piece by piece: gcc 12 at -O3 warns (-Wrestrict) on "M" + std::string.
+        std::string d = "M";
+        d += num(x) + " " + num(y);
         for (double t = 6; t <= word; t += 6)
             d += " L" + num(x + t) + " " + num(y - 5.0 * std::fabs(std::sin((x + t) * 0.41)) - rng.randf_range(0.0, 2.5));
         out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + ink +
@@ -101,7 +103,8 @@ std::string observations() {
         py[i] = cy + d * std::sin(a);
         stars += "<circle cx=\"" + num(px[i]) + "\" cy=\"" + num(py[i]) + "\" r=\"" + num(rng.randf_range(3.0, 7.0)) + "\"/>\n";
     }
-    std::string figure = "M" + num(px[0]) + " " + num(py[0]);
+    std::string figure = "M";
+    figure += num(px[0]) + " " + num(py[0]);
     for (int i = 1; i < 5; ++i) figure += " L" + num(px[i]) + " " + num(py[i]);
     figure += " M" + num(px[7]) + " " + num(py[7]);
     for (int i = 8; i < 11; ++i) figure += " L" + num(px[i]) + " " + num(py[i]);
