@@ -137,6 +137,9 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
             hear();
         };
     };
+    const Call house_treat = [](career_test::TestGameState& t) {
+        return line_of(t.claim_house_treat(t.individual_id, t.house_month(), t.week_index()));
+    };
     const Call no_call = [](career_test::TestGameState&) { return std::string(); };
     const Case cases[] = {
         {"two mints", 250,
@@ -198,16 +201,12 @@ TEST_F(TownTwinTest, EachBookingLeavesTheCareerAsTheSameCallLeavesATwin) {
         {"the house treat", 500,
          entered(&vostrel::TownUi::enter_bar),
          pressed("Take a stool"),
-         [](career_test::TestGameState& t) {
-             return line_of(t.claim_house_treat(t.individual_id, t.house_month(), t.week_index()));
-         },
+         house_treat,
          true, "sable", nullptr, "", "Happy for the week! +5% guts recovery in battles."},
         {"a second stool visit", 500,
          entered(&vostrel::TownUi::enter_bar),
          pressed("Take a stool"),
-         [](career_test::TestGameState& t) {
-             return line_of(t.claim_house_treat(t.individual_id, t.house_month(), t.week_index()));
-         },
+         house_treat,
          false, "sable", nullptr, "", "Your happy boost is already active this week."},
 
         // The open mic: the standing the town writes, saved at once, and the insult that writes nothing.
