@@ -183,6 +183,7 @@ private:
     engine::Task upgrade_lines(std::vector<std::string> lines);
     engine::Task stage_set();
     engine::Task joke(int which);
+    engine::Task start_round();
     void add_plate_node(std::unique_ptr<engine::PanelContainer> plate_node);
 
     GameState& state_;

@@ -223,7 +223,21 @@ void TownUi::on_pick_round(const engine::Dictionary& event) {
     clear_menu();
     state().pending_discgolf = event;
     state().save_game();
-    if (Transition* shell = Transition::of(tree())) shell->go(SCENE_DISCGOLF);
+    start_round();
+}
+
+engine::Task TownUi::start_round() {
+    // The shell drops a change asked for while another runs (the town's own fade-in, say); the menu is
+    // gone by now, so the round waits for the shell instead of leaving the player on an empty screen.
+    for (;;) {
+        Transition* shell = Transition::of(tree());
+        if (shell == nullptr) co_return;
+        if (!shell->is_busy()) {
+            shell->go(SCENE_DISCGOLF);
+            co_return;
+        }
+        co_await engine::next_frame();
+    }
 }
 
 }  // namespace vostrel

@@ -209,6 +209,25 @@ TEST_F(TownTest, TheCalendarOffersOnlyTheCurrentWeekAndStartsItsRound) {
     EXPECT_EQ(asked_, std::vector<std::string>{vostrel::SCENE_DISCGOLF});
 }
 
+// The shell refuses a change while the town still fades in; a round picked then must still start.
+TEST_F(TownTest, ARoundPickedDuringTheFadeInStartsOnceTheFadeEnds) {
+    vostrel::register_town_scene(transition_->registry(), *state_);
+    transition_->go(vostrel::SCENE_TOWN);
+    ASSERT_TRUE(step_until([this] { return dynamic_cast<vostrel::Town*>(tree_.current_scene()) != nullptr; }));
+    town_ = dynamic_cast<vostrel::Town*>(tree_.current_scene());
+    ui().show_disc_calendar();
+    step();
+    engine::Button* current = nullptr;
+    for (engine::Button* b : buttons())
+        if (b->text().rfind("wk ", 0) == 0 && !b->is_disabled()) current = b;
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(transition_->is_busy());
+    press(current);
+    EXPECT_FALSE(state_->pending_discgolf.empty());
+    EXPECT_TRUE(step_until([this] { return !asked_.empty(); }, 60 * 3));
+    EXPECT_EQ(asked_, std::vector<std::string>{vostrel::SCENE_DISCGOLF});
+}
+
 TEST_F(TownTest, ReturnToRanchAsksForTheRanchOnce) {
     open();
     press(main_entry("Return to Ranch"));
