@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "engine/core/clock.hpp"
@@ -12,6 +13,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/ui/control.hpp"
+#include "game/ranch/barn_routes.hpp"
 #include "game/ranch/ranch.hpp"
 #include "game/ranch/ranch_frame.hpp"
 #include "game/ranch/ranch_menus_port.hpp"
@@ -332,6 +334,9 @@ void RanchCamera::drive_home(double dt, bool snap) {
     if (indoors) {
         target.pos = Vector3(std::clamp(mp.x / 2.0f, -3.4f, 3.4f), static_cast<float>(std::max(2.2, 1.08 * h + 0.45)),
                              static_cast<float>(std::max(-32.0, mp.z - dist * std::clamp(zoom, 0.6, 1.25))));
+        // A barn shallower than the full follow distance would leave the camera behind its back wall,
+        // looking at the wall with the monster hidden: stand in front of it.
+        target.pos.z = std::max(target.pos.z, indoor_back_limit(target.pos.x, mp));
         target.aim = mp + UP * static_cast<float>(0.48 * h) +
                      Vector3(static_cast<float>(-(0.5 - sx) * 2.0 * dist * T24 * aspect), 0, 0);
     }
@@ -345,6 +350,21 @@ void RanchCamera::drive_home(double dt, bool snap) {
     const float k = static_cast<float>(rate(narrow ? 7.0 : 4.2, dt));
     cam->set_global_transform(cam->global_transform().interpolate_with(goal, k));
     cam->fov += (static_cast<float>(target_fov) - cam->fov) * k;
+}
+
+float RanchCamera::indoor_back_limit(float cam_x, Vector3 subject) const {
+    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch_);
+    const size_t outdoor = std::min(ranch_.home_obstacles().size(), walls.size());
+    const float lo = std::min(cam_x, subject.x), hi = std::max(cam_x, subject.x);
+    float limit = -std::numeric_limits<float>::infinity();
+    for (size_t i = outdoor; i < walls.size(); ++i) {
+        const Wall& w = walls[i];
+        const float front = w.position.y + w.size.y;
+        // Only the walls wholly behind the monster that the view from behind it would have to cross.
+        if (front > subject.z || w.position.x > hi || w.position.x + w.size.x < lo) continue;
+        limit = std::max(limit, front);
+    }
+    return limit;
 }
 
 void RanchCamera::refresh_occluders() {

@@ -108,6 +108,9 @@ public:
     double available_width() const;
     // Max(h / (2 t 0.34), 1.15 h / (2 t aspect 0.68)) clamped to 5.8..30, t = tan 24°.
     static double home_distance(double h, double avail_aspect);
+    // The nearest z in front of the barn's walls (grown as the walkers keep off them) that stand wholly
+    // behind `subject` across the ground between it and a camera at `cam_x`; minus infinity when none does.
+    float indoor_back_limit(float cam_x, engine::Vector3 subject) const;
     void refresh_occluders();
     void clear_occluders() { occluders.clear(); }
     bool view_blocked(engine::Vector3 subject, engine::Vector3 lens) const;

@@ -164,6 +164,36 @@ TEST(RanchCamera, WalkingIntoTheBarnCutsInsideAndBackOut) {
     EXPECT_GT(cam->global_position().z, 3.0f);
 }
 
+// Deep in a barn shallower than the follow distance the camera must still stand inside, with no drawn wall
+// between it and the monster, for every barn size and wherever the monster lies down.
+TEST(RanchCamera, TheIndoorViewStaysInFrontOfTheBarnsBackWall) {
+    const char* const levels[] = {"1", "2", "3"};
+    const Vector3 spots[] = {{1, 0, -8}, BARN_BED, {-4, 0, -20}, {4.4f, 0, -24}};
+    for (const char* level : levels) {
+        RanchHarness h("cam_barn_back");
+        h.env.set("VOSTREL_BARN_LEVEL", level);
+        ASSERT_TRUE(h.open({}, stand_in()));
+        engine::Camera3D* cam = h.ranch->camera();
+        const std::vector<Wall> walls = h.ranch->barn_part_bounds();
+        ASSERT_FALSE(walls.empty()) << level;
+        for (const Vector3& spot : spots) {
+            monster(h)->set_position(Vector3(1, 0, 4));
+            h.run_seconds(1.0);
+            monster(h)->set_position(spot);
+            for (double secs : {0.0, 2.0}) {
+                h.run_seconds(secs);
+                h.step();
+                const Vector3 p = cam->global_position();
+                SCOPED_TRACE(testing::Message() << "level " << level << " monster at z " << spot.z << " after "
+                                                << secs << " s, camera at " << p.x << ", " << p.z);
+                EXPECT_TRUE(h.ranch->cam().home_view_indoors);
+                EXPECT_LT(p.z, spot.z);
+                EXPECT_FALSE(BarnRoutes::blocked(engine::Vector2(p.x, p.z), engine::Vector2(spot.x, spot.z), walls));
+            }
+        }
+    }
+}
+
 // A box mesh under a root of the given name, standing at `at`.
 engine::Node3D* add_box_root(Ranch& r, const std::string& name, Vector3 at, Vector3 size) {
     auto* root = r.add_child(std::make_unique<engine::Node3D>(name));
