@@ -43,6 +43,8 @@ public:
     virtual void mark(const std::string& label) { (void)label; }
     // Milliseconds since start-up at the last swap; 0 before the first change.
     virtual int64_t swap_ms() const { return 0; }
+    // Whether a change runs now; the shell drops a go() asked for meanwhile.
+    virtual bool is_busy() const { return false; }
 };
 
 // ---- the network ----

@@ -35,6 +35,11 @@ int64_t TransitionChanger::swap_ms() const {
     return t != nullptr ? t->swap_ms() : 0;
 }
 
+bool TransitionChanger::is_busy() const {
+    const Transition* t = transition_.get();
+    return t != nullptr && t->is_busy();
+}
+
 NetPort::NetPort(Net& net) : net_(&net) {
     net.join_failed.connect(this, [this] { join_failed.emit(); });
     net.queued.connect(this, [this] { queued.emit(); });

@@ -30,6 +30,7 @@ public:
     bool can_go(const std::string& path) const override;
     void mark(const std::string& label) override;
     int64_t swap_ms() const override;
+    bool is_busy() const override;
 
 private:
     engine::Weak<Transition> transition_;

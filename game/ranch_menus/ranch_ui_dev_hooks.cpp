@@ -111,6 +111,8 @@ engine::Task RanchUi::dev_hooks(std::shared_ptr<bool> stopped) {
                                     ? events.front().as_dictionary()
                                     : engine::Dictionary{{"kind", "casual"}, {"name", "Casual Round"}, {"purse", 90}};
         gs().save_game();
+        // The ranch may still be fading in, and the shell drops a change asked for meanwhile.
+        while (services_.scenes != nullptr && services_.scenes->is_busy()) co_await engine::next_frame();
         leave_for(SCENE_DISCGOLF);
         *stopped = true;
         co_return;

@@ -186,6 +186,19 @@ TEST_F(RanchUiHooks, DiscGolfSavesThenLeavesAndStopsStartUp) {
     EXPECT_FALSE(ui_->is_locked());  // the feeding hook never ran
 }
 
+TEST_F(RanchUiHooks, DiscGolfWaitsForTheArrivalFadeToEnd) {
+    adopt();
+    env_.set("VOSTREL_DISCGOLF", "1");
+    scenes_.busy = true;
+    enter();
+    run(0.3);
+    EXPECT_EQ(state_->saves, 1);
+    EXPECT_TRUE(scenes_.calls.empty());
+    scenes_.busy = false;
+    run(0.1);
+    EXPECT_EQ(scenes_.calls, std::vector<std::string>{"go(scenes/discgolf)"});
+}
+
 TEST_F(RanchUiHooks, DiscMenuIsRefusedByAnArrivalFeedingVisit) {
     adopt();
     state_->pending_feed = true;

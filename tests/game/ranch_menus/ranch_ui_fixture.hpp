@@ -33,10 +33,16 @@ constexpr double UI_FRAME = 1.0 / 60.0;
 
 class FakeScenes : public SceneChanger {
 public:
-    void go(const std::string& path) override { calls.push_back("go(" + path + ")"); }
+    // Dropped while busy, as the shell drops it.
+    void go(const std::string& path) override {
+        if (!busy) calls.push_back("go(" + path + ")");
+    }
     void reload() override { calls.push_back("reload()"); }
     bool can_go(const std::string& path) const override { return reachable.count(path) != 0; }
     void mark(const std::string& label) override { calls.push_back("mark(" + label + ")"); }
+    bool is_busy() const override { return busy; }
+
+    bool busy = false;
 
     std::vector<std::string> calls;
     std::set<std::string> reachable{SCENE_RANCH, SCENE_BATTLE, SCENE_TOWN, SCENE_DISCGOLF};
