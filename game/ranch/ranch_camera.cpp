@@ -307,13 +307,14 @@ void RanchCamera::drive_home(double dt, bool snap) {
     aim_shift_s = 1.0 + (0.32 - 1.0) * std::min(excess / 1.8, 1.0);
     const Vector3 anchor = home_anchor;
     const double zoom = user_zoom_cur, yaw = user_yaw_cur, sx = screen_x, s = aim_shift_s, dist = distance;
-    auto pose_of = [anchor, zoom, yaw, sx, s, dist, h, close, excess, aspect](Vantage v) {
+    const auto [front_lo, front_hi] = barn_front_span();
+    auto pose_of = [anchor, zoom, yaw, sx, s, dist, h, close, excess, aspect, front_lo, front_hi](Vantage v) {
         const Vector3 dir = turned(glm::normalize(Vector3(0.2f, 0, 0.98f)), v.yaw + yaw);
         const Vector3 right(dir.z, 0, -dir.x);
         const double d = dist * v.f * zoom;
         Vector3 p = anchor + dir * static_cast<float>(d);
         p.y += static_cast<float>(h * (0.98 - 0.42 * close) + 0.35 + 2.15 * excess);
-        if (p.z < -5.4f && p.x > -13.5f && p.x < 20.5f && p.y < 14.5f) p.z = -5.4f;
+        if (p.z < -5.4f && p.x > front_lo && p.x < front_hi && p.y < 14.5f) p.z = -5.4f;
         p.y = std::max(p.y, 1.45f);
         const Vector3 aim = anchor + UP * static_cast<float>(0.62 * h + 3.15 * excess) +
                             right * static_cast<float>((0.5 - sx) * 2.0 * d * T24 * aspect * s);
@@ -350,6 +351,16 @@ void RanchCamera::drive_home(double dt, bool snap) {
     const float k = static_cast<float>(rate(narrow ? 7.0 : 4.2, dt));
     cam->set_global_transform(cam->global_transform().interpolate_with(goal, k));
     cam->fov += (static_cast<float>(target_fov) - cam->fov) * k;
+}
+
+std::pair<float, float> RanchCamera::barn_front_span() const {
+    float lo = -13.5f, hi = 20.5f;
+    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch_);
+    for (size_t i = std::min(ranch_.home_obstacles().size(), walls.size()); i < walls.size(); ++i) {
+        lo = std::min(lo, walls[i].position.x);
+        hi = std::max(hi, walls[i].position.x + walls[i].size.x);
+    }
+    return {lo, hi};
 }
 
 float RanchCamera::indoor_back_limit(float cam_x, Vector3 subject) const {
@@ -463,12 +474,13 @@ void RanchCamera::compose_hold(const std::string& for_mode, bool from_items) {
     const HoldShape shape = hold_shape(for_mode);
     const Vector3 mp = m->global_position();
     const Vector3 dir = glm::normalize(shape.dir);
-    auto pose_of = [mp, dir, shape](Vantage v) {
+    const auto [front_lo, front_hi] = barn_front_span();
+    auto pose_of = [mp, dir, shape, front_lo, front_hi](Vantage v) {
         Vector3 p = mp + turned(dir, v.yaw) * static_cast<float>(shape.distance * v.f) +
                     UP * static_cast<float>(shape.lift);
         p.x = std::clamp(p.x, -58.0f, 58.0f);
         p.z = std::clamp(p.z, -24.0f, 38.0f);
-        if (p.z < -4.9f && p.x > -13.5f && p.x < 20.5f) p.z = -4.9f;
+        if (p.z < -4.9f && p.x > front_lo && p.x < front_hi) p.z = -4.9f;
         return Pose{p, mp};
     };
     const Vantage v = clear_vantage(mp + UP * 1.15f, pose_of, Vantage{});

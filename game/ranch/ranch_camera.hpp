@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.hpp"
@@ -108,6 +109,9 @@ public:
     double available_width() const;
     // Max(h / (2 t 0.34), 1.15 h / (2 t aspect 0.68)) clamped to 5.8..30, t = tan 24°.
     static double home_distance(double h, double avail_aspect);
+    // The x span over which camera points are kept in front of the barn: -13.5..20.5, widened to the drawn
+    // barn's walls, since a point beside a wider barn would otherwise land between its walls.
+    std::pair<float, float> barn_front_span() const;
     // The nearest z in front of the barn's walls (grown as the walkers keep off them) that stand wholly
     // behind `subject` across the ground between it and a camera at `cam_x`; minus infinity when none does.
     float indoor_back_limit(float cam_x, engine::Vector3 subject) const;

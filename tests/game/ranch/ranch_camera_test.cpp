@@ -194,6 +194,39 @@ TEST(RanchCamera, TheIndoorViewStaysInFrontOfTheBarnsBackWall) {
     }
 }
 
+// Beside the barn's west wall the plain view's camera point lands between the barn's walls unless the
+// front limit spans the whole drawn barn.
+TEST(RanchCamera, AMonsterBesideTheBarnNeverPutsTheHomeViewInsideIt) {
+    for (const char* level : {"1", "3"}) {
+        RanchHarness h("cam_barn_side");
+        h.env.set("VOSTREL_BARN_LEVEL", level);
+        ASSERT_TRUE(h.open({}, stand_in()));
+        float lo = 1e9f, hi = -1e9f, back = 1e9f;
+        for (const Wall& w : h.ranch->barn_part_bounds()) {
+            lo = std::min(lo, w.position.x);
+            hi = std::max(hi, w.position.x + w.size.x);
+            back = std::min(back, w.position.y);
+        }
+        for (const Vector3 spot : {Vector3(lo - 1.0f, 0, -25), Vector3(lo - 2.0f, 0, -28)}) {
+            monster(h)->set_position(spot);
+            h.run_seconds(3.0);
+            const Vector3 p = h.ranch->camera()->global_position();
+            SCOPED_TRACE(testing::Message() << "level " << level << " monster at " << spot.x << ", " << spot.z
+                                            << ", camera at " << p.x << ", " << p.z);
+            EXPECT_FALSE(h.ranch->cam().home_view_indoors);
+            EXPECT_FALSE(p.x > lo && p.x < hi && p.z > back && p.z < BARN_FRONT_Z);
+            // The held framings keep the same limit.
+            for (const char* held : {"dialogue", "data", "idle"}) {
+                h.ranch->set_camera_mode(held);
+                h.run_seconds(1.0);
+                const Vector3 q = h.ranch->camera()->global_position();
+                EXPECT_FALSE(q.x > lo && q.x < hi && q.z > back && q.z < BARN_FRONT_Z) << held << " at " << q.x
+                                                                                      << ", " << q.z;
+            }
+        }
+    }
+}
+
 // A box mesh under a root of the given name, standing at `at`.
 engine::Node3D* add_box_root(Ranch& r, const std::string& name, Vector3 at, Vector3 size) {
     auto* root = r.add_child(std::make_unique<engine::Node3D>(name));
