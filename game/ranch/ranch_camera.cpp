@@ -307,7 +307,8 @@ void RanchCamera::drive_home(double dt, bool snap) {
     aim_shift_s = 1.0 + (0.32 - 1.0) * std::min(excess / 1.8, 1.0);
     const Vector3 anchor = home_anchor;
     const double zoom = user_zoom_cur, yaw = user_yaw_cur, sx = screen_x, s = aim_shift_s, dist = distance;
-    const auto [front_lo, front_hi] = barn_front_span();
+    const std::pair<float, float> span = barn_front_span();
+    const float front_lo = span.first, front_hi = span.second;
     auto pose_of = [anchor, zoom, yaw, sx, s, dist, h, close, excess, aspect, front_lo, front_hi](Vantage v) {
         const Vector3 dir = turned(glm::normalize(Vector3(0.2f, 0, 0.98f)), v.yaw + yaw);
         const Vector3 right(dir.z, 0, -dir.x);
@@ -474,7 +475,8 @@ void RanchCamera::compose_hold(const std::string& for_mode, bool from_items) {
     const HoldShape shape = hold_shape(for_mode);
     const Vector3 mp = m->global_position();
     const Vector3 dir = glm::normalize(shape.dir);
-    const auto [front_lo, front_hi] = barn_front_span();
+    const std::pair<float, float> span = barn_front_span();
+    const float front_lo = span.first, front_hi = span.second;
     auto pose_of = [mp, dir, shape, front_lo, front_hi](Vantage v) {
         Vector3 p = mp + turned(dir, v.yaw) * static_cast<float>(shape.distance * v.f) +
                     UP * static_cast<float>(shape.lift);
