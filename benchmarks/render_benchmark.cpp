@@ -8,7 +8,8 @@
 // lanterns, depth fog and a procedural sky, seen from the home view beside the yard. Printed in one run,
 // each the best of a few batches of frames drawn back to back as the game loop draws them (the driver
 // rasterising one frame while the next is sent), and beside it with each frame waited for:
-//   - the scene, its far meadow thinned from 8 m (--thin);
+//   - the scene, its far meadow thinned from 8 m (--thin), its tufts from 12 m drawn with one triangle a
+//     blade (--far);
 //   - its flat floor: the same geometry drawn with one flat unlit colour, no shadows, no lights, no fog
 //     and no sky, which is what the rasteriser's vertex and pixel work alone costs for it;
 //   - an empty frame; and the ratios;
@@ -16,7 +17,7 @@
 //     16-bit orthogonal shadow map reaching 42 m, the cheapest soft filter, no multisampling), on desktop
 //     GL and on an OpenGL ES 3.0 context as the web build has it.
 // Each scene is saved as a PNG (render_benchmark_output/ or $VOSTREL_BENCH_OUTPUT) for a person to look at.
-//   ./build/benchmarks/render_benchmark [--frames N] [--batches N] [--render-scale S] [--thin METRES]
+//   ./build/benchmarks/render_benchmark [--frames N] [--batches N] [--render-scale S] [--thin METRES] [--far METRES]
 //                                       [--only "desktop (GL 3.3)"]
 #include <algorithm>
 #include <chrono>
@@ -63,8 +64,9 @@ struct Budget {
 constexpr Budget DESKTOP{"desktop", 6, 64000, 1.14f, false};
 constexpr Budget WEB{"web", 4, 4000, 1.18f, true};
 
-// A tuft: `blades` blades of three triangles each, coloured from the root to the tip, facing up.
-std::shared_ptr<Mesh> tuft_mesh(int blades, std::shared_ptr<Material> material) {
+// A tuft: `blades` blades of three triangles each, coloured from the root to the tip, facing up; `far`
+// makes each blade one triangle from its root to its tip, the stand-in for far tufts.
+std::shared_ptr<Mesh> tuft_mesh(int blades, std::shared_ptr<Material> material, bool far = false) {
     MeshBuilder b;
     b.begin();
     b.set_normal(Vector3(0, 1, 0));
@@ -83,12 +85,16 @@ std::shared_ptr<Mesh> tuft_mesh(int blades, std::shared_ptr<Material> material) 
         const Corner rl{r - s * 0.022f, {0, 0}, root}, rr{r + s * 0.022f, {1, 0}, root};
         const Corner ml{m - s * 0.012f, {0, 0.55f}, mid}, mr{m + s * 0.012f, {1, 0.55f}, mid};
         const Corner tp{t, {0.5f, 1}, tip};
-        for (const Corner& c : {rl, rr, mr, rl, mr, ml, ml, mr, tp}) {
+        const std::vector<Corner> corners = far ? std::vector<Corner>{rl, rr, tp}
+                                                : std::vector<Corner>{rl, rr, mr, rl, mr, ml, ml, mr, tp};
+        for (const Corner& c : corners) {
             b.set_uv(c.uv);
             b.set_color(c.c);
             b.add_vertex(c.p);
         }
     }
+    // Blades share their corners: indexed, the rasteriser shades each corner once.
+    if (!far) b.index();
     return b.commit_mesh(std::move(material));
 }
 
@@ -207,11 +213,11 @@ std::shared_ptr<StandardMaterial> paint(Color color, float roughness = 0.85f) {
 class RanchScene {
 public:
     // Builds the ranch under `root`.
-    RanchScene(Node& root, const Budget& budget, float thin_distance) {
+    RanchScene(Node& root, const Budget& budget, float thin_distance, float far_distance) {
         root_ = root.add_child(std::make_unique<Node3D>("Ranch"));
         build_environment(budget);
         build_ground();
-        build_meadow(budget, thin_distance);
+        build_meadow(budget, thin_distance, far_distance);
         build_buildings();
         build_props();
         build_monster();
@@ -312,7 +318,7 @@ private:
         triangles_ += 2;
     }
 
-    void build_meadow(const Budget& budget, float thin_distance) {
+    void build_meadow(const Budget& budget, float thin_distance, float far_distance) {
         std::shared_ptr<Material> material;
         if (budget.web) {
             auto plain = std::make_shared<StandardMaterial>();
@@ -328,6 +334,8 @@ private:
         auto meadow = std::make_shared<MultiMesh>();
         meadow->mesh = tuft_mesh(budget.blades, material);
         meadow->thin_distance = thin_distance;
+        meadow->far_mesh = tuft_mesh(budget.blades, material, true);
+        meadow->far_distance = far_distance;
         meadow->set_instance_count(static_cast<int>(placed.size()));
         for (size_t i = 0; i < placed.size(); ++i) meadow->set_instance_transform(static_cast<int>(i), placed[i]);
         auto* node = root_->add_child(std::make_unique<MultiMeshInstance3D>("MeadowGrass"));
@@ -458,6 +466,7 @@ struct Options {
     int batches = 5;
     float render_scale = 1.0f;
     float thin_distance = 8.0f;          // of the meadow; 0 draws every tuft
+    float far_distance = 12.0f;          // from here tufts draw their one-triangle-a-blade stand-in; 0 never
     std::string only;                    // run only the rows whose label starts with this
     std::filesystem::path out = "render_benchmark_output";
 };
@@ -498,8 +507,8 @@ public:
 
     Renderer& renderer() { return *renderer_; }
     SceneTree& tree() { return tree_; }
-    RanchScene& build(const Budget& budget, float thin_distance) {
-        scene_ = std::make_unique<RanchScene>(*tree_.root(), budget, thin_distance);
+    RanchScene& build(const Budget& budget, const Options& options) {
+        scene_ = std::make_unique<RanchScene>(*tree_.root(), budget, options.thin_distance, options.far_distance);
         return *scene_;
     }
 
@@ -594,7 +603,7 @@ bool run(const Budget& budget, bool opengl_es, const Options& options, Row& row)
     const std::string name = std::string("ranch_") + budget.name + (opengl_es ? "_gles" : "");
     row.label = std::string(budget.name) + (opengl_es ? " (GL ES 3.0)" : " (GL 3.3)");
     row.empty = bench.time_ms(options);
-    RanchScene& scene = bench.build(budget, options.thin_distance);
+    RanchScene& scene = bench.build(budget, options);
     row.tufts = scene.tufts();
     row.triangles = scene.triangles();
     row.scene = bench.time_ms(options);
@@ -619,6 +628,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--render-scale") == 0) options.render_scale = static_cast<float>(std::atof(argv[i + 1]));
         if (std::strcmp(argv[i], "--only") == 0) options.only = argv[i + 1];
         if (std::strcmp(argv[i], "--thin") == 0) options.thin_distance = static_cast<float>(std::atof(argv[i + 1]));
+        if (std::strcmp(argv[i], "--far") == 0) options.far_distance = static_cast<float>(std::atof(argv[i + 1]));
     }
     std::printf("ranch-shaped scene at %d x %d, 3D render scale %.2f; best mean of %d batches of %d frames (ms)\n",
                 WIDTH, HEIGHT, options.render_scale, options.batches, options.frames);

@@ -46,6 +46,12 @@ public:
     // d > thin_distance from the eye draws about thin_distance / d of its instances, each grown by the
     // square root of what was left out, so that the cover looks as dense on screen with fewer triangles.
     float thin_distance = 0.0f;
+    // A stand-in of fewer triangles for far copies: a block that lies farther than far_distance from the
+    // eye draws far_mesh in place of mesh, its surfaces matched by index under the same materials. For
+    // cover whose shape is under a pixel or two out there: the rasteriser pays for every triangle it sets
+    // up, seen or not. Off while either is unset.
+    std::shared_ptr<Mesh> far_mesh;
+    float far_distance = 0.0f;
 
     void set_instance_transform(int index, const Transform3D& transform);
     Transform3D instance_transform(int index) const;

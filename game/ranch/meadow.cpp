@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/assets/resource_loader.hpp"
 #include "engine/core/log.hpp"
@@ -71,7 +72,10 @@ std::vector<engine::Transform3D> RanchMeadow::scatter(int attempts, float boost,
     return kept;
 }
 
-std::shared_ptr<engine::Mesh> RanchMeadow::tuft_mesh(int blades, std::shared_ptr<engine::Material> material) {
+namespace {
+
+// The tuft's blades; `far` makes each one triangle from its root to its tip.
+std::shared_ptr<engine::Mesh> build_tuft(int blades, std::shared_ptr<engine::Material> material, bool far) {
     engine::MeshBuilder b;
     b.begin();
     b.set_normal(Vector3(0, 1, 0));
@@ -95,13 +99,27 @@ std::shared_ptr<engine::Mesh> RanchMeadow::tuft_mesh(int blades, std::shared_ptr
         const Corner rl{r - s * 0.022f, {0, 0}, root}, rr{r + s * 0.022f, {1, 0}, root};
         const Corner ml{m - s * 0.012f, {0, 0.55f}, mid}, mr{m + s * 0.012f, {1, 0.55f}, mid};
         const Corner tp{t, {0.5f, 1}, tip};
-        for (const Corner& c : {rl, rr, mr, rl, mr, ml, ml, mr, tp}) {
+        const std::vector<Corner> corners = far ? std::vector<Corner>{rl, rr, tp}
+                                                : std::vector<Corner>{rl, rr, mr, rl, mr, ml, ml, mr, tp};
+        for (const Corner& c : corners) {
             b.set_uv(c.uv);
             b.set_color(c.c);
             b.add_vertex(c.p);
         }
     }
+    // A blade's triangles share corners: indexed, the rasteriser shades each corner once.
+    if (!far) b.index();
     return b.commit_mesh(std::move(material));
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> RanchMeadow::tuft_mesh(int blades, std::shared_ptr<engine::Material> material) {
+    return build_tuft(blades, std::move(material), false);
+}
+
+std::shared_ptr<engine::Mesh> RanchMeadow::far_tuft_mesh(int blades, std::shared_ptr<engine::Material> material) {
+    return build_tuft(blades, std::move(material), true);
 }
 
 namespace {
@@ -175,6 +193,9 @@ RanchMeadow::Built RanchMeadow::build(engine::Node* root, engine::ResourceLoader
     // of them, each grown, so that the meadow looks as dense with far fewer triangles. Every tuft is still
     // an instance. The web's meadow is sparse already and draws them all.
     if (!web) meadow->thin_distance = 32.0f;
+    // Beyond 12 m a blade's bend spans under two pixels: far tufts draw a stand-in of one triangle a blade.
+    meadow->far_mesh = far_tuft_mesh(budget.blades, blade);
+    meadow->far_distance = FAR_TUFT_DISTANCE;
     meadow->set_instance_count(static_cast<int>(placed.size()));
     for (size_t i = 0; i < placed.size(); ++i) meadow->set_instance_transform(static_cast<int>(i), placed[i]);
     auto* grass = root->add_child(std::make_unique<engine::MultiMeshInstance3D>("MeadowGrass"));

@@ -46,6 +46,10 @@ public:
     static std::vector<engine::Transform3D> scatter(int attempts, float boost, engine::Vector3 fire);
     // One tuft of `blades` blades, three triangles each, with vertex colours, UVs and upward normals.
     static std::shared_ptr<engine::Mesh> tuft_mesh(int blades, std::shared_ptr<engine::Material> material);
+    // The stand-in the renderer draws for tufts farther than FAR_TUFT_DISTANCE: each blade one triangle
+    // from its root to its tip.
+    static std::shared_ptr<engine::Mesh> far_tuft_mesh(int blades, std::shared_ptr<engine::Material> material);
+    static constexpr float FAR_TUFT_DISTANCE = 12.0f;
 
     struct Built {
         engine::MeshInstance3D* ground = nullptr;

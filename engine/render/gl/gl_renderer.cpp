@@ -284,6 +284,7 @@ struct MaterialState {
 // One draw: an item, or one block of a multimesh item.
 struct Prepared {
     const DrawItem* item = nullptr;
+    const Mesh* mesh = nullptr;          // what it draws: the item's mesh, or its multimesh's far stand-in
     MaterialState state;                 // its flags include the draw's own switches (no fog, no shadow)
     AABB box;                            // world bounds of what this draw shows
     float depth = 0;                     // of the box's centre along the view, for blending back to front
@@ -1381,6 +1382,7 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         if (item.instances != nullptr && item.instances->visible_instance_count() == 0) continue;
         Prepared p;
         p.item = &item;
+        p.mesh = item.mesh;
         p.state = state_of(item.material);
         const Surface& drawn = item.mesh->surface(item.surface);
         p.state.skinned = item.joints != nullptr && item.joint_count > 0 && !drawn.joints.empty();
@@ -1398,6 +1400,8 @@ void GlRenderer::prepare(const RenderFrame& frame) {
         // A multimesh is drawn block by block: only the blocks in view, far ones thinned.
         const MultiMesh& mm = *item.instances;
         const float thin = mm.thin_distance;
+        const bool far_stand_in = mm.far_mesh != nullptr && mm.far_distance > 0.0f &&
+                                  item.surface < mm.far_mesh->surface_count();
         const Vector3 scale = basis_scale(item.transform.basis);
         const float world_scale = std::max(scale.x, std::max(scale.y, scale.z));
         for (const MultiMeshBlock& block : mm.blocks()) {
@@ -1405,8 +1409,9 @@ void GlRenderer::prepare(const RenderFrame& frame) {
             q.first_instance = block.first;
             q.instance_count = block.count;
             q.box = block.aabb.transformed(item.transform).grown(item.cull_margin);
+            const float d = thin > 0.0f || far_stand_in ? distance_to_box(eye_, q.box) : 0.0f;
+            if (far_stand_in && d > mm.far_distance) q.mesh = mm.far_mesh.get();
             if (thin > 0.0f) {
-                const float d = distance_to_box(eye_, q.box);
                 if (d > thin) {
                     q.instance_count = std::max(1, static_cast<int>(std::ceil(static_cast<float>(block.count) * thin / d)));
                     q.grow = std::sqrt(static_cast<float>(block.count) / static_cast<float>(q.instance_count));
@@ -1717,7 +1722,7 @@ void GlRenderer::bind_mesh_instances(const Prepared& p, GLuint vao) {
 
 void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass) {
     const DrawItem& item = *p.item;
-    GpuMesh* mesh = mesh_for(*item.mesh);
+    GpuMesh* mesh = mesh_for(*p.mesh);
     const GpuSurface& s = mesh->surfaces[item.surface];
     if (s.count == 0) return;
     glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(item.transform.to_mat4()));
@@ -1792,7 +1797,7 @@ void GlRenderer::draw_item(const Prepared& p, Program& program, bool shadow_pass
 
 uint64_t GlRenderer::caster_hash(const Prepared& p) const {
     const DrawItem& item = *p.item;
-    uint64_t h = mix_hash(item.mesh->resource_id(), item.mesh->revision() << 8 | static_cast<uint64_t>(item.surface));
+    uint64_t h = mix_hash(p.mesh->resource_id(), p.mesh->revision() << 8 | static_cast<uint64_t>(item.surface));
     h = mix_hash(h, p.state.material->resource_id());
     h = mix_hash(h, static_cast<uint64_t>(p.state.flags) << 8 | static_cast<uint64_t>(p.state.cull));
     const Transform3D& t = item.transform;

@@ -750,6 +750,49 @@ TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
     EXPECT_LT(changed_pixels(full, thinned, near_row, std::min(near_row + 10, HEIGHT)), WIDTH * 10 / 50);
 }
 
+TEST_F(GlPicture, FarCoverDrawsItsStandInBeyondItsDistance) {
+    // The same field with a red stand-in of one triangle a tuft beyond 20 m: the far meadow turns red,
+    // the near tufts stay as they were, and the far blocks cost a third of their triangles.
+    camera_->look_at_from_position(Vector3(0, 1.2f, 0), Vector3(0, 0.6f, -20));
+    camera_->far = 300;
+    add_mesh(make_plane(Vector2(400, 400)), flat(Color{0.1f, 0.1f, 0.1f, 1}), Vector3(0));
+    const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), false);
+    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
+    node->multimesh = meadow;
+    node->cast_shadow = false;
+    const Image full = draw("far_stand_in_off");
+    const int64_t all = renderer_->stats().primitives;
+    MeshBuilder b;
+    b.begin();
+    b.set_normal(Vector3(0, 1, 0));
+    b.set_color(Color{0.9f, 0.1f, 0.1f, 1});
+    b.add_vertex(Vector3(-0.1f, 0, 0));
+    b.add_vertex(Vector3(0.1f, 0, 0));
+    b.add_vertex(Vector3(0, 0.45f, 0));
+    meadow->far_mesh = b.commit_mesh();
+    const Image unset = draw("far_stand_in_unset");         // no distance: the stand-in is never drawn
+    EXPECT_EQ(renderer_->stats().primitives, all);
+    meadow->far_distance = 20;
+    const Image swapped = draw("far_stand_in_on");
+    const int64_t fewer = renderer_->stats().primitives;
+    EXPECT_LT(fewer * 2, all);
+    auto red = [](const Image& image, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const Color c = image.pixel(x, y);
+                n += c.r > 0.3f && c.r > 2 * c.g ? 1 : 0;
+            }
+        }
+        return static_cast<float>(n) / static_cast<float>((y1 - y0) * image.width());
+    };
+    const int far_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -40)).y);
+    EXPECT_EQ(red(unset, far_row - 5, far_row + 5), 0.0f);
+    EXPECT_GT(red(swapped, far_row - 5, far_row + 5), 0.2f);
+    const int near_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -4)).y);
+    EXPECT_EQ(changed_pixels(full, swapped, near_row, std::min(near_row + 10, HEIGHT)), 0);
+}
+
 TEST_F(GlPicture, KeptSunShadowFollowsACasterThatMovesOrGoes) {
     // The shadow map is drawn again only where casters changed: a box moved, then hidden, must take its
     // shadow along, and a second box that stays keeps its own.

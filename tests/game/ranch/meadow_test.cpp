@@ -87,7 +87,10 @@ TEST(RanchMeadow, TheSixBladeTuft) {
     auto mesh = RanchMeadow::tuft_mesh(6, nullptr);
     ASSERT_EQ(mesh->surface_count(), 1);
     const engine::Surface& s = mesh->surface(0);
-    ASSERT_EQ(s.positions.size(), 6u * 9u);
+    // The triangles' corners in drawing order, whether or not the surface is indexed.
+    const size_t corner_count = s.indices.empty() ? s.positions.size() : s.indices.size();
+    ASSERT_EQ(corner_count, 6u * 9u);
+    auto vertex = [&](size_t corner) { return s.indices.empty() ? corner : static_cast<size_t>(s.indices[corner]); };
     // Blade 1: a = pi/3 + 0.35; root radius 0.065, height 0.185, lean 0.1.
     const float a = 3.14159265f / 3 + 0.35f;
     const Vector3 d(std::cos(a), 0, std::sin(a)), side(-d.z, 0, d.x);
@@ -106,15 +109,28 @@ TEST(RanchMeadow, TheSixBladeTuft) {
                               {6, m - side * 0.012f, {0, 0.55f}},  {7, m + side * 0.012f, {1, 0.55f}},
                               {8, tip, {0.5f, 1}}};
     for (const Corner& c : corners) {
-        EXPECT_TRUE(engine::is_equal_approx(s.positions[b + c.at], c.p, 1e-5f)) << c.at;
-        EXPECT_NEAR(s.uvs[b + c.at].x, c.uv.x, 1e-6) << c.at;
-        EXPECT_NEAR(s.uvs[b + c.at].y, c.uv.y, 1e-6) << c.at;
-        EXPECT_NEAR(s.normals[b + c.at].y, 1.0f, 1e-6);
+        const size_t v = vertex(b + c.at);
+        EXPECT_TRUE(engine::is_equal_approx(s.positions[v], c.p, 1e-5f)) << c.at;
+        EXPECT_NEAR(s.uvs[v].x, c.uv.x, 1e-6) << c.at;
+        EXPECT_NEAR(s.uvs[v].y, c.uv.y, 1e-6) << c.at;
+        EXPECT_NEAR(s.normals[v].y, 1.0f, 1e-6);
     }
-    EXPECT_NEAR(s.colors[b + 0].g, 0.28f, 1e-6);
-    EXPECT_NEAR(s.colors[b + 2].g, 0.4f, 1e-6);
-    EXPECT_NEAR(s.colors[b + 8].r, 0.47f, 1e-6);  // 1 mod 3 != 0
-    EXPECT_NEAR(s.colors[8].r, 0.54f, 1e-6);      // blade 0's tip
+    EXPECT_NEAR(s.colors[vertex(b + 0)].g, 0.28f, 1e-6);
+    EXPECT_NEAR(s.colors[vertex(b + 2)].g, 0.4f, 1e-6);
+    EXPECT_NEAR(s.colors[vertex(b + 8)].r, 0.47f, 1e-6);  // 1 mod 3 != 0
+    EXPECT_NEAR(s.colors[vertex(8)].r, 0.54f, 1e-6);      // blade 0's tip
+
+    // The far stand-in: each blade one triangle over the same root and up to the same tip.
+    auto far = RanchMeadow::far_tuft_mesh(6, nullptr);
+    ASSERT_EQ(far->surface_count(), 1);
+    const engine::Surface& f = far->surface(0);
+    ASSERT_EQ(f.indices.empty() ? f.positions.size() : f.indices.size(), 6u * 3u);
+    const size_t fb = f.indices.empty() ? 3 : f.indices[3];
+    EXPECT_TRUE(engine::is_equal_approx(f.positions[fb], r - side * 0.022f, 1e-5f));
+    EXPECT_TRUE(engine::is_equal_approx(f.positions[fb + 1], r + side * 0.022f, 1e-5f));
+    EXPECT_TRUE(engine::is_equal_approx(f.positions[fb + 2], tip, 1e-5f));
+    EXPECT_NEAR(f.uvs[fb + 2].y, 1.0f, 1e-6);
+    EXPECT_NEAR(f.colors[fb + 2].r, 0.47f, 1e-6);
 }
 
 TEST(RanchMeadow, TheThreeBudgets) {
