@@ -26,6 +26,7 @@ const int F_DOUBLE_SIDED = 524288;
 const int F_EMISSION = 1048576;
 const int F_ONE_CASCADE = 2097152;
 const int F_UNIT_ATTENUATION = 4194304;
+const int F_ONE_SHADOW_TAP = 8388608;   // a far stand-in: FRAME_SHADOW_TAPS is 1 for it
 
 // The material's switches are compiled in (MATERIAL_FLAGS), so that the shader holds only the code
 // a material uses: a software rasteriser runs both sides of every branch.

@@ -51,6 +51,9 @@ constexpr int F_ONE_CASCADE = 2097152;
 // Another: every point and spot light of the draw fades with the plain inverse of distance (attenuation 1,
 // the default), a division where other exponents need a power per pixel and light.
 constexpr int F_UNIT_ATTENUATION = 4194304;
+// And another: the draw is a multimesh's far stand-in, so small on the screen that the sun's shadow needs
+// no soft filter there: one bilinear comparison a pixel, whatever the frame's filter.
+constexpr int F_ONE_SHADOW_TAP = 8388608;
 // Large surfaces drawn band by band: horizontal bands of the screen, for surfaces of up to so many
 // vertices that stand at least this share of the screen tall.
 constexpr int BANDS = 8;
@@ -740,7 +743,7 @@ bool GlRenderer::build_program(Program& p, const std::string& user, bool user_ve
     defines += "#define FRAME_DIR_LIGHTS " + std::to_string((frame >> 9) & 7) + "\n";
     defines += "#define DRAW_OMNI_LIGHTS " + std::to_string(key.omni) + "\n";
     defines += "#define DRAW_SPOT_LIGHTS " + std::to_string(key.spot) + "\n";
-    defines += "#define FRAME_SHADOW_TAPS " + std::to_string(taps[(frame >> 7) & 3]) + "\n";
+    defines += "#define FRAME_SHADOW_TAPS " + std::to_string((key.flags & F_ONE_SHADOW_TAP) != 0 ? 1 : taps[(frame >> 7) & 3]) + "\n";
     if (key.clip != 0) defines += "#define ALPHA_CLIP\n";
     if (key.skinned != 0) defines += "#define SKINNED\n#define MAX_SKIN_JOINTS " + std::to_string(MAX_SKIN_JOINTS) + "\n";
     if (!user.empty()) defines += "#define USER_SHADER\n";
@@ -1410,7 +1413,10 @@ void GlRenderer::prepare(const RenderFrame& frame) {
             q.instance_count = block.count;
             q.box = block.aabb.transformed(item.transform).grown(item.cull_margin);
             const float d = thin > 0.0f || far_stand_in ? distance_to_box(eye_, q.box) : 0.0f;
-            if (far_stand_in && d > mm.far_distance) q.mesh = mm.far_mesh.get();
+            if (far_stand_in && d > mm.far_distance) {
+                q.mesh = mm.far_mesh.get();
+                q.state.flags |= F_ONE_SHADOW_TAP;
+            }
             if (thin > 0.0f) {
                 if (d > thin) {
                     q.instance_count = std::max(1, static_cast<int>(std::ceil(static_cast<float>(block.count) * thin / d)));

@@ -793,6 +793,41 @@ TEST_F(GlPicture, FarCoverDrawsItsStandInBeyondItsDistance) {
     EXPECT_EQ(changed_pixels(full, swapped, near_row, std::min(near_row + 10, HEIGHT)), 0);
 }
 
+TEST_F(GlPicture, FarStandInsTakeTheSunsShadowAsTheirMeshWould) {
+    // Far stand-ins are drawn with the sun's single-comparison filter: a slab's shadow over the far meadow
+    // must still darken it, and look as it does on the same tufts drawn as themselves.
+    camera_->look_at_from_position(Vector3(0, 10, 0), Vector3(0, 0, -35));
+    camera_->far = 300;
+    add_mesh(make_plane(Vector2(400, 400)), lit(Color{0.3f, 0.3f, 0.3f, 1}), Vector3(0));
+    const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), true);
+    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
+    node->multimesh = meadow;
+    node->cast_shadow = false;
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0.3f, -1, 0.2f)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_mode = ShadowMode::PSSM_4_SPLITS;
+    sun->directional_shadow_max_distance = 100;
+    // The slab's shadow lies about (1.2, 0, -33.2), below the slab on the screen.
+    add_mesh(make_box(Vector3(12, 0.2f, 6)), lit(Color{0.5f, 0.5f, 0.5f, 1}), Vector3(0, 4, -34));
+    meadow->far_mesh = meadow->mesh;
+    meadow->far_distance = 20;
+    const Image shaded = draw("far_stand_in_shadow");
+    sun->shadow_enabled = false;
+    const Image open = draw("far_stand_in_no_shadow");
+    sun->shadow_enabled = true;
+    meadow->far_distance = 0;
+    const Image own = draw("far_stand_in_shadow_own_mesh");
+    const int row = static_cast<int>(camera_->project_to_screen(Vector3(1.2f, 0, -33.2f)).y);
+    auto row_luma = [](const Image& image, int y) {
+        float sum = 0.0f;
+        for (int x = image.width() * 3 / 8; x < image.width() * 5 / 8; ++x) sum += luma(image.pixel(x, y));
+        return sum / static_cast<float>(image.width() / 4);
+    };
+    EXPECT_GT(row_luma(open, row), row_luma(shaded, row) + 0.1f);
+    EXPECT_NEAR(row_luma(own, row), row_luma(shaded, row), 0.02f);
+}
+
 TEST_F(GlPicture, KeptSunShadowFollowsACasterThatMovesOrGoes) {
     // The shadow map is drawn again only where casters changed: a box moved, then hidden, must take its
     // shadow along, and a second box that stays keeps its own.
