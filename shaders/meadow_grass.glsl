@@ -12,8 +12,8 @@ void vertex(inout VertexData v) {
 }
 
 void fragment(inout SurfaceData s) {
-    // The tint is a factor as written, not a colour: back from the linear light it arrives in.
-    vec3 tint = linear_to_srgb(season_tint.rgb);
+    // The tint is a factor, sent as written.
+    vec3 tint = season_tint.rgb;
     if (dot(tint, tint) < 1e-6) tint = vec3(1.0);
     s.albedo = srgb_to_linear(s.color.rgb) * mix(vec3(1.0), tint, 0.35 + 0.65 * s.uv.y) * (0.85 + 0.3 * s.uv.y);
     s.roughness = 0.9;

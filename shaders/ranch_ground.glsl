@@ -28,8 +28,8 @@ void fragment(inout SurfaceData s) {
     float path = 1.0 - smoothstep(0.7, 1.25, d);
     float oval = 1.0 - smoothstep(1.0, 1.3, length(vec2(0.22 * p.x, 0.32 * (p.y + 4.0))));
     float wear = max(path, oval);
-    // The tint is a factor as written, not a colour: back from the linear light it arrives in.
-    vec3 tint = linear_to_srgb(season_tint.rgb);
+    // The tint is a factor, sent as written.
+    vec3 tint = season_tint.rgb;
     if (dot(tint, tint) < 1e-6) tint = vec3(1.0);
     s.albedo = mix(grass * tint, dirt, wear * 0.85);
     s.roughness = 0.95;

@@ -152,7 +152,7 @@ RanchMeadow::Built RanchMeadow::build(engine::Node* root, engine::ResourceLoader
         auto surface = std::make_shared<engine::ShaderMaterial>(shader);
         surface->set_param("grass_texture", painted);
         surface->set_param("dirt_texture", Tex::dirt());
-        surface->set_param("season_tint", season);
+        surface->set_param("season_tint", tint_param(season));
         ground->material_override = surface;
         out.ground_surface = surface;
     } else {
@@ -175,7 +175,7 @@ RanchMeadow::Built RanchMeadow::build(engine::Node* root, engine::ResourceLoader
         blade = plain;
     } else if (std::shared_ptr<engine::Shader> shader = required_shader(shader_dir, BLADE_SHADER)) {
         auto shaded = std::make_shared<engine::ShaderMaterial>(shader);
-        shaded->set_param("season_tint", season);
+        shaded->set_param("season_tint", tint_param(season));
         out.blade_material = shaded;
         blade = shaded;
     } else {

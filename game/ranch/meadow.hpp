@@ -50,6 +50,9 @@ public:
     // from its root to its tip.
     static std::shared_ptr<engine::Mesh> far_tuft_mesh(int blades, std::shared_ptr<engine::Material> material);
     static constexpr float FAR_TUFT_DISTANCE = 12.0f;
+    // The season's tint as the ground's and the blades' shaders take it: a factor, sent as written (a
+    // Color would arrive in linear light, which every pixel would have to undo).
+    static engine::Vector4 tint_param(engine::Color tint) { return engine::Vector4(tint.r, tint.g, tint.b, tint.a); }
 
     struct Built {
         engine::MeshInstance3D* ground = nullptr;

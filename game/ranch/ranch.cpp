@@ -513,8 +513,9 @@ void Ranch::apply_season() {
     const int64_t month = RanchSeason::month(career_month);
     const SeasonLook look = RanchSeason::look(RanchSeason::index(month));
     season_tint_ = look.season_tint;
-    if (meadow_.ground_surface) meadow_.ground_surface->set_param("season_tint", look.season_tint);
-    if (meadow_.blade_material) meadow_.blade_material->set_param("season_tint", look.season_tint);
+    const engine::Vector4 tint = RanchMeadow::tint_param(look.season_tint);
+    if (meadow_.ground_surface) meadow_.ground_surface->set_param("season_tint", tint);
+    if (meadow_.blade_material) meadow_.blade_material->set_param("season_tint", tint);
     season_sun_ = look.sun;
     // The weather: the week's verdict on the career's own date, never in the shown month's winter.
     const int64_t year = services_.state != nullptr ? services_.state->year : 1;
