@@ -83,6 +83,7 @@ protected:
         return image.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
+    std::shared_ptr<MultiMesh> low_meadow();
     MeshInstance3D* add_mesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vector3 position) {
         auto* node = scene_->add_child(std::make_unique<MeshInstance3D>());
         node->set_mesh(std::move(mesh));
@@ -714,9 +715,8 @@ TEST_F(GlPicture, LargeMultimeshDrawsTheInstancesInViewAndCullsTheRest) {
     EXPECT_LT(renderer_->stats().primitives, side * side * 12 / 4);   // most of the grid is culled
 }
 
-TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
-    // Tufts from 2 m to 120 m ahead, low over the ground: with thinning, far blocks draw fewer, larger
-    // tufts, and the far meadow covers about as much of the picture as with every tuft drawn.
+// Unshaded tufts from 2 m to 120 m ahead of a camera low over a dark ground, casting no shadow.
+std::shared_ptr<MultiMesh> GlPicture::low_meadow() {
     camera_->look_at_from_position(Vector3(0, 1.2f, 0), Vector3(0, 0.6f, -20));
     camera_->far = 300;
     add_mesh(make_plane(Vector2(400, 400)), flat(Color{0.1f, 0.1f, 0.1f, 1}), Vector3(0));
@@ -724,6 +724,13 @@ TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
     auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
     node->multimesh = meadow;
     node->cast_shadow = false;
+    return meadow;
+}
+
+TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
+    // Tufts from 2 m to 120 m ahead, low over the ground: with thinning, far blocks draw fewer, larger
+    // tufts, and the far meadow covers about as much of the picture as with every tuft drawn.
+    const std::shared_ptr<MultiMesh> meadow = low_meadow();
     const Image full = draw("thinning_off");
     const int64_t all = renderer_->stats().primitives;
     meadow->thin_distance = 10;
@@ -753,13 +760,7 @@ TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
 TEST_F(GlPicture, FarCoverDrawsItsStandInBeyondItsDistance) {
     // The same field with a red stand-in of one triangle a tuft beyond 20 m: the far meadow turns red,
     // the near tufts stay as they were, and the far blocks cost a third of their triangles.
-    camera_->look_at_from_position(Vector3(0, 1.2f, 0), Vector3(0, 0.6f, -20));
-    camera_->far = 300;
-    add_mesh(make_plane(Vector2(400, 400)), flat(Color{0.1f, 0.1f, 0.1f, 1}), Vector3(0));
-    const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), false);
-    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
-    node->multimesh = meadow;
-    node->cast_shadow = false;
+    const std::shared_ptr<MultiMesh> meadow = low_meadow();
     const Image full = draw("far_stand_in_off");
     const int64_t all = renderer_->stats().primitives;
     MeshBuilder b;
