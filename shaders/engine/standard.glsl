@@ -27,6 +27,7 @@ const int F_EMISSION = 1048576;
 const int F_ONE_CASCADE = 2097152;
 const int F_UNIT_ATTENUATION = 4194304;
 const int F_ONE_SHADOW_TAP = 8388608;   // a far stand-in: FRAME_SHADOW_TAPS is 1 for it
+const int F_NO_SPECULAR = 16777216;     // no highlight: turned off, or nothing to reflect with
 
 // The material's switches are compiled in (MATERIAL_FLAGS), so that the shader holds only the code
 // a material uses: a software rasteriser runs both sides of every branch.
@@ -321,16 +322,22 @@ vec3 light_share(SurfaceData s, vec3 L, vec3 radiance, float specular_amount) {
     float ndl = max(dot(N, L), 0.0);
     vec3 result = vec3(0.0);
     if (ndl > 0.0) {
+        vec3 lit = s.albedo * (1.0 - s.metallic);
+#if (MATERIAL_FLAGS & 16777216) == 0
         vec3 H = normalize(L + V);
         float ndh = max(dot(N, H), 0.0);
         float shininess = exp2(11.0 * (1.0 - clamp(s.roughness, 0.0, 1.0))) + 1.0;
         vec3 f0 = mix(vec3(0.08 * s.specular), s.albedo, s.metallic);
         vec3 spec = f0 * pow(ndh, shininess) * (shininess + 2.0) / 8.0;
-        result = (s.albedo * (1.0 - s.metallic) + spec * specular_amount * 2.0) * ndl * radiance;
+        lit += spec * specular_amount * 2.0;
+#endif
+        result = lit * ndl * radiance;
+#if (MATERIAL_FLAGS & 16777216) == 0
         if (has(F_CLEARCOAT)) {
             float cc_shine = exp2(11.0 * (1.0 - clamp(u_rim.w, 0.0, 1.0))) + 1.0;
             result += vec3(0.04) * u_rim.z * pow(ndh, cc_shine) * (cc_shine + 2.0) / 8.0 * ndl * radiance;
         }
+#endif
     }
     if (has(F_RIM)) {
         float ndv = max(dot(N, V), 0.0);

@@ -54,6 +54,9 @@ constexpr int F_UNIT_ATTENUATION = 4194304;
 // And another: the draw is a multimesh's far stand-in, so small on the screen that the sun's shadow needs
 // no soft filter there: one bilinear comparison a pixel, whatever the frame's filter.
 constexpr int F_ONE_SHADOW_TAP = 8388608;
+// A material's switch: no specular highlight, because the material turns it off or has nothing to reflect
+// with (neither metal nor specular amount, so that the highlight would add exactly nothing).
+constexpr int F_NO_SPECULAR = 16777216;
 // Large surfaces drawn band by band: horizontal bands of the screen, for surfaces of up to so many
 // vertices that stand at least this share of the screen tall.
 constexpr int BANDS = 8;
@@ -504,6 +507,8 @@ MaterialState state_of(const Material* material) {
     if (m->roughness_texture) f |= F_ROUGHNESS_TEX;
     if (m->metallic_texture) f |= F_METALLIC_TEX;
     if (m->disable_ambient_light) f |= F_NO_AMBIENT;
+    const bool reflects = m->metallic != 0.0f || m->metallic_specular != 0.0f || m->metallic_texture != nullptr;
+    if (!m->clearcoat_enabled && (m->specular_mode == SpecularMode::DISABLED || !reflects)) f |= F_NO_SPECULAR;
     s.cull = m->cull_mode;
     if (s.cull == CullMode::DISABLED) f |= F_DOUBLE_SIDED;
     const bool blended = m->transparency == Transparency::ALPHA || m->transparency == Transparency::ALPHA_DEPTH_PRE_PASS ||
@@ -1576,7 +1581,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
     const uint64_t shader = p.state.shader_material && p.state.shader_material->shader
                                 ? p.state.shader_material->shader->resource_id() & 0xffffff
                                 : 0;
-    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0x7fffff) << 12) |
+    p.program_order = (shader << 40) | (static_cast<uint64_t>(p.state.flags & 0xfffffff) << 12) |
                       (static_cast<uint64_t>(p.omni) << 6) | p.spot;
     opaque_.push_back(p);
 }

@@ -829,6 +829,41 @@ TEST_F(GlPicture, FarStandInsTakeTheSunsShadowAsTheirMeshWould) {
     EXPECT_NEAR(row_luma(own, row), row_luma(shaded, row), 0.02f);
 }
 
+TEST_F(GlPicture, SpecularOffLeavesNoHighlightAndNothingElseChanged) {
+    // A glossy ball under a sun and a lamp shows a highlight; with its specular turned off it shows none,
+    // and looks exactly as the same ball with no specular amount (where the highlight adds nothing).
+    camera_->look_at_from_position(Vector3(0, 0, 3), Vector3(0));
+    auto* ball = scene_->add_child(std::make_unique<MeshInstance3D>());
+    ball->set_mesh(make_sphere(0.8f, 1.6f, 24, 32));
+    auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
+    sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(-0.3f, -0.4f, -1)));
+    auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+    lamp->set_position(Vector3(1.2f, 0.8f, 1.5f));
+    lamp->omni_range = 5;
+    auto glossy = [](float specular, SpecularMode mode) {
+        auto m = lit(Color{0.3f, 0.35f, 0.6f, 1});
+        m->roughness = 0.25f;
+        m->metallic_specular = specular;
+        m->specular_mode = mode;
+        return m;
+    };
+    auto brightest = [](const Image& image) {
+        float best = 0.0f;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) best = std::max(best, luma(image.pixel(x, y)));
+        }
+        return best;
+    };
+    ball->material_override = glossy(1.0f, SpecularMode::SCHLICK_GGX);
+    const Image shiny = draw("specular_on");
+    ball->material_override = glossy(1.0f, SpecularMode::DISABLED);
+    const Image off = draw("specular_off");
+    ball->material_override = glossy(0.0f, SpecularMode::SCHLICK_GGX);
+    const Image none = draw("specular_none");
+    EXPECT_GT(brightest(shiny), brightest(off) + 0.15f);
+    EXPECT_EQ(changed_pixels(off, none, 0, HEIGHT, 0.0f), 0);
+}
+
 TEST_F(GlPicture, KeptSunShadowFollowsACasterThatMovesOrGoes) {
     // The shadow map is drawn again only where casters changed: a box moved, then hidden, must take its
     // shadow along, and a second box that stays keeps its own.
