@@ -429,8 +429,6 @@ float distance_to_box(const glm::vec3& point, const AABB& box) {
     return glm::length(point - nearest);
 }
 
-// The light counts compiled into a program, exact up to four and in one step beyond, so that a light
-// more or less reaching a draw rarely builds a new program.
 // A spot lights nothing outside its cone (its pixels there take none of it): true when the sphere around
 // the box lies wholly outside the cone, so that a draw beside a stage light does not pay for it.
 bool outside_cone(const LightItem& l, const AABB& box) {
@@ -444,6 +442,8 @@ bool outside_cone(const LightItem& l, const AABB& box) {
     return angle > cone + std::asin(radius / dist);
 }
 
+// The light counts compiled into a program, exact up to four and in one step beyond, so that a light
+// more or less reaching a draw rarely builds a new program.
 int light_bucket(int count) { return count <= 4 ? count : 8; }
 
 const StandardMaterial& default_material() {
