@@ -354,23 +354,31 @@ void RanchCamera::drive_home(double dt, bool snap) {
     cam->fov += (static_cast<float>(target_fov) - cam->fov) * k;
 }
 
+namespace {
+
+// The barn's walls as the walkers keep off them: the route walls after the yard's own obstacles.
+std::vector<Wall> barn_walls(const Ranch& ranch) {
+    std::vector<Wall> walls = BarnRoutes::walls_for(ranch);
+    const size_t outdoor = std::min(ranch.home_obstacles().size(), walls.size());
+    walls.erase(walls.begin(), walls.begin() + static_cast<std::ptrdiff_t>(outdoor));
+    return walls;
+}
+
+}  // namespace
+
 std::pair<float, float> RanchCamera::barn_front_span() const {
     float lo = -13.5f, hi = 20.5f;
-    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch_);
-    for (size_t i = std::min(ranch_.home_obstacles().size(), walls.size()); i < walls.size(); ++i) {
-        lo = std::min(lo, walls[i].position.x);
-        hi = std::max(hi, walls[i].position.x + walls[i].size.x);
+    for (const Wall& w : barn_walls(ranch_)) {
+        lo = std::min(lo, w.position.x);
+        hi = std::max(hi, w.position.x + w.size.x);
     }
     return {lo, hi};
 }
 
 float RanchCamera::indoor_back_limit(float cam_x, Vector3 subject) const {
-    const std::vector<Wall> walls = BarnRoutes::walls_for(ranch_);
-    const size_t outdoor = std::min(ranch_.home_obstacles().size(), walls.size());
     const float lo = std::min(cam_x, subject.x), hi = std::max(cam_x, subject.x);
     float limit = -std::numeric_limits<float>::infinity();
-    for (size_t i = outdoor; i < walls.size(); ++i) {
-        const Wall& w = walls[i];
+    for (const Wall& w : barn_walls(ranch_)) {
         const float front = w.position.y + w.size.y;
         // Only the walls wholly behind the monster that the view from behind it would have to cross.
         if (front > subject.z || w.position.x > hi || w.position.x + w.size.x < lo) continue;
