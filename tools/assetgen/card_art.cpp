@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/color.hpp"
 #include "tools/assetgen/raster.hpp"
 
 namespace assetgen {
@@ -44,9 +45,7 @@ namespace {
 
 using engine::Image;
 
-Color mix(Color a, Color b, float t) {
-    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
+using engine::mixed;
 
 float luma(Color c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
@@ -106,7 +105,7 @@ void lay_over(Image& background, const Image& monster, const std::function<Color
             if (m.a <= 0.0f) continue;
             Color painted = paint(m);
             painted.a = 1;
-            background.set_pixel(x, y, mix(background.pixel(x, y), painted, m.a));
+            background.set_pixel(x, y, mixed(background.pixel(x, y), painted, m.a));
         }
     }
 }
@@ -114,7 +113,7 @@ void lay_over(Image& background, const Image& monster, const std::function<Color
 void gradient(Canvas& c, Color top, Color bottom, int width, int height) {
     for (int y = 0; y < height; ++y)
         c.rect(Vector2(0, static_cast<float>(y)), Vector2(static_cast<float>(width), static_cast<float>(y + 1)),
-               mix(top, bottom, static_cast<float>(y) / static_cast<float>(height - 1)));
+               mixed(top, bottom, static_cast<float>(y) / static_cast<float>(height - 1)));
 }
 
 Color same(Color c) {
@@ -165,7 +164,7 @@ Image rain_woodblock(Image monster) {
     Image art = c.image();
     lay_over(art, monster, [](Color m) {
         const float v = posterize(luma(m), 4);
-        return mix(Color{0.12f, 0.12f, 0.2f, 1}, Color{0.95f, 0.88f, 0.78f, 1}, v);
+        return mixed(Color{0.12f, 0.12f, 0.2f, 1}, Color{0.95f, 0.88f, 0.78f, 1}, v);
     });
     // Rain over everything, monster included.
     Canvas rain(CARD_ART_W, CARD_ART_H, Color{0, 0, 0, 0});
@@ -224,7 +223,7 @@ Image porcelain(Image monster) {
         c.ellipse(p, Vector2(6, 6), glaze);
     }
     Image art = c.image();
-    lay_over(art, monster, [&](Color m) { return mix(Color{0.08f, 0.14f, 0.42f, 1}, glaze, std::pow(luma(m), 0.8f)); });
+    lay_over(art, monster, [&](Color m) { return mixed(Color{0.08f, 0.14f, 0.42f, 1}, glaze, std::pow(luma(m), 0.8f)); });
     return art;
 }
 
