@@ -62,6 +62,8 @@ constexpr int F_NO_SPECULAR = 16777216;
 constexpr int BANDS = 8;
 constexpr size_t BAND_MAX_VERTICES = 1024;
 constexpr float BAND_MIN_HEIGHT = 0.25f;
+constexpr size_t BAND_EXACT_TRIANGLES = 64;   // up to this many, each band's lights are found from its triangles
+constexpr int BAND_COLUMNS = 4;               // and such bands are cut into columns
 
 constexpr int UNIT_ALBEDO = 0, UNIT_NORMAL = 1, UNIT_EMISSION = 2, UNIT_ROUGHNESS = 3, UNIT_METALLIC = 4,
               UNIT_SHADOW = 5, UNIT_USER = 6;
@@ -302,6 +304,8 @@ struct Prepared {
     uint8_t lights[MAX_DRAW_OMNI + MAX_DRAW_SPOT] = {};   // indices into the lights in view
     int cascade = -1;                    // with F_ONE_CASCADE: the sun's cascade of every pixel
     int band = -1;                       // a large draw drawn band by band: this band of the screen
+    int column = -1;                     // and, cut into columns as well, this column of the band
+    uint32_t reach = ~0u;                // bit k clear: the point light k in view reaches none of its pixels
     int depth_step = 0;                  // opaque order: near to far in steps, then by program
     uint64_t program_order = 0;
     bool animated = false;               // its shader moves vertices or reads the time
@@ -385,7 +389,53 @@ void tile_rect(const glm::mat4& view_proj, const AABB& box, int tile, CasterMark
     mark.rect.y1 = std::min(tile, static_cast<int>(std::ceil(pixel(hi_y))) + 2);
 }
 
-// From a point to the nearest point of a box; 0 inside it.
+// Clips a convex polygon of n corners (room for CLIP_CORNERS) to the inner side of each plane, in place;
+// answers its corners left.
+constexpr int CLIP_CORNERS = 16;
+int clip_polygon(glm::vec3* poly, int n, const Plane* planes, int plane_count) {
+    glm::vec3 next[CLIP_CORNERS];
+    for (int pl = 0; pl < plane_count && n > 0; ++pl) {
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const glm::vec3& a = poly[k];
+            const glm::vec3& b = poly[(k + 1) % n];
+            const float da = glm::dot(planes[pl].n, a) + planes[pl].d, db = glm::dot(planes[pl].n, b) + planes[pl].d;
+            if (da >= 0 && m < CLIP_CORNERS) next[m++] = a;
+            if ((da >= 0) != (db >= 0) && m < CLIP_CORNERS) next[m++] = a + (b - a) * (da / (da - db));
+        }
+        n = m;
+        std::copy(next, next + n, poly);
+    }
+    return n;
+}
+
+// The distance from a point to a convex polygon (corners in order, in one plane).
+float distance_to_polygon(const glm::vec3& point, const glm::vec3* poly, int n) {
+    if (n <= 0) return std::numeric_limits<float>::max();
+    glm::vec3 normal(0.0f);
+    for (int k = 1; k + 1 < n; ++k) normal += glm::cross(poly[k] - poly[0], poly[k + 1] - poly[0]);
+    const float area = glm::length(normal);
+    if (area > 1e-12f) {
+        // Over the polygon: its plane is nearest.
+        normal /= area;
+        const float height = glm::dot(point - poly[0], normal);
+        const glm::vec3 foot = point - normal * height;
+        bool inside = true;
+        for (int k = 0; k < n && inside; ++k) {
+            inside = glm::dot(glm::cross(poly[(k + 1) % n] - poly[k], foot - poly[k]), normal) >= 0.0f;
+        }
+        if (inside) return std::abs(height);
+    }
+    float best = std::numeric_limits<float>::max();
+    for (int k = 0; k < n; ++k) {
+        const glm::vec3 a = poly[k], edge = poly[(k + 1) % n] - a;
+        const float len2 = glm::dot(edge, edge);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(point - a, edge) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(point - (a + edge * t)));
+    }
+    return best;
+}
+
 // The box around the part of `box` inside the convex volume of `planes` (normals inward), or false when
 // nothing of it is inside. The corners of the part are the box's corners and the points where its edges
 // and faces meet the planes (each face clipped by every plane), and the volume's own corners inside the box.
@@ -395,22 +445,10 @@ bool clip_box(const AABB& box, const Plane* planes, int plane_count, const glm::
     auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
     static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     AABBAccumulator part;
-    glm::vec3 poly[16], next[16];
+    glm::vec3 poly[CLIP_CORNERS];
     for (const auto& face : faces) {
-        int n = 4;
         for (int k = 0; k < 4; ++k) poly[k] = corner(face[k]);
-        for (int pl = 0; pl < plane_count && n > 0; ++pl) {
-            int m = 0;
-            for (int k = 0; k < n; ++k) {
-                const glm::vec3& a = poly[k];
-                const glm::vec3& b = poly[(k + 1) % n];
-                const float da = glm::dot(planes[pl].n, a) + planes[pl].d, db = glm::dot(planes[pl].n, b) + planes[pl].d;
-                if (da >= 0) next[m++] = a;
-                if ((da >= 0) != (db >= 0) && m < 16) next[m++] = a + (b - a) * (da / (da - db));
-            }
-            n = m;
-            std::copy(next, next + n, poly);
-        }
+        const int n = clip_polygon(poly, 4, planes, plane_count);
         for (int k = 0; k < n; ++k) part.add(AABB(poly[k], glm::vec3(0.0f)));
     }
     for (int i = 0; i < corner_count; ++i) {
@@ -424,6 +462,7 @@ bool clip_box(const AABB& box, const Plane* planes, int plane_count, const glm::
     return true;
 }
 
+// From a point to the nearest point of a box; 0 inside it.
 float distance_to_box(const glm::vec3& point, const AABB& box) {
     const glm::vec3 nearest = glm::clamp(point, box.position, box.end());
     return glm::length(point - nearest);
@@ -643,6 +682,7 @@ private:
     PointLights point_data_{};
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
+    std::vector<glm::vec3> band_triangles_;   // a banded surface's triangles in the world, three corners each
     std::vector<float> merged_vertices_;  // kept between uploads, like the vertex scratch
     std::vector<uint32_t> merged_indices_, merge_table_;
     std::vector<float> joint_rows_;      // kept between skinned draws
@@ -1491,28 +1531,76 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
         bottom = std::min(bottom, c.y / c.w);
     }
     if (std::min(top, 1.0f) - std::max(bottom, -1.0f) < 2.0f * BAND_MIN_HEIGHT) return false;
+    // A surface of few triangles: each band takes only the lights that reach the part of them it shows,
+    // found by clipping them to the band. A lamp at the camera's feet lights the near ground, not the far,
+    // though both lie in the box of a band that crosses the view at a slant.
+    std::vector<glm::vec3>& triangles = band_triangles_;
+    triangles.clear();
+    const Surface& surface = p.mesh->surface(p.item->surface);
+    const size_t corner_count = surface.indices.empty() ? surface.positions.size() : surface.indices.size();
+    if (point_light_count_ > 0 && surface.primitive == PrimitiveType::TRIANGLES && surface.blend_shapes.empty() &&
+        corner_count / 3 <= BAND_EXACT_TRIANGLES) {
+        const glm::mat4 model = p.item->transform.to_mat4();
+        for (size_t i = 0; i + 2 < corner_count; i += 3) {
+            for (size_t c = 0; c < 3; ++c) {
+                const size_t v = surface.indices.empty() ? i + c : surface.indices[i + c];
+                triangles.push_back(glm::vec3(model * glm::vec4(surface.positions[v], 1.0f)));
+            }
+        }
+    }
     const glm::mat4 inverse = glm::inverse(view_projection_);
+    const glm::mat4& m = view_projection_;
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    // Bands of exact lights are cut into columns as well: a lamp by one side of the view does not reach
+    // the other.
+    const int columns = triangles.empty() ? 1 : BAND_COLUMNS;
     for (int band = 0; band < BANDS; ++band) {
         // The band's slice of the view, a little taller than its rows of pixels so that it holds them all.
         const float y0 = -1.0f + 2.0f * static_cast<float>(band) / BANDS - 0.01f;
         const float y1 = -1.0f + 2.0f * static_cast<float>(band + 1) / BANDS + 0.01f;
         if (y1 < bottom || y0 > top) continue;
-        Plane planes[6];
-        std::copy(view_planes_, view_planes_ + 6, planes);
-        const glm::mat4& m = view_projection_;
-        const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        const glm::vec4 below = r1 - y0 * r3, above = y1 * r3 - r1;
-        planes[2] = Plane{glm::vec3(below), below.w};
-        planes[3] = Plane{glm::vec3(above), above.w};
-        glm::vec3 corners[8];
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec4 c = inverse * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? y1 : y0, i & 4 ? 1.0f : -1.0f, 1.0f);
-            corners[i] = glm::vec3(c) / c.w;
+        for (int column = 0; column < columns; ++column) {
+            const float x0 = columns == 1 ? -1.0f : -1.0f + 2.0f * static_cast<float>(column) / columns - 0.01f;
+            const float x1 = columns == 1 ? 1.0f : -1.0f + 2.0f * static_cast<float>(column + 1) / columns + 0.01f;
+            Plane planes[6];
+            std::copy(view_planes_, view_planes_ + 6, planes);
+            const glm::vec4 below = r1 - y0 * r3, above = y1 * r3 - r1;
+            planes[2] = Plane{glm::vec3(below), below.w};
+            planes[3] = Plane{glm::vec3(above), above.w};
+            if (columns > 1) {
+                const glm::vec4 left = r0 - x0 * r3, right = x1 * r3 - r0;
+                planes[0] = Plane{glm::vec3(left), left.w};
+                planes[1] = Plane{glm::vec3(right), right.w};
+            }
+            glm::vec3 corners[8];
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec4 c = inverse * glm::vec4(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? 1.0f : -1.0f, 1.0f);
+                corners[i] = glm::vec3(c) / c.w;
+            }
+            Prepared q = p;
+            if (!clip_box(p.box, planes, 6, corners, 8, q.box)) continue;
+            q.band = band;
+            q.column = columns > 1 ? column : -1;
+            if (!triangles.empty()) {
+                q.reach = 0;
+                bool shown = false;
+                for (size_t i = 0; i < triangles.size(); i += 3) {
+                    glm::vec3 poly[CLIP_CORNERS] = {triangles[i], triangles[i + 1], triangles[i + 2]};
+                    const int n = clip_polygon(poly, 3, planes, 6);
+                    if (n == 0) continue;
+                    shown = true;
+                    for (int k = 0; k < point_light_count_; ++k) {
+                        if ((q.reach >> k) & 1u) continue;
+                        const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
+                        // A hair of margin for the rounding of the clipped corners.
+                        if (distance_to_polygon(l.position, poly, n) < l.range * 1.0001f + 1e-4f) q.reach |= 1u << k;
+                    }
+                }
+                if (!shown) continue;         // none of its triangles crosses this tile
+            }
+            add_draw(q, false);
         }
-        Prepared q = p;
-        if (!clip_box(p.box, planes, 6, corners, 8, q.box)) continue;
-        q.band = band;
-        add_draw(q, false);
     }
     return true;
 }
@@ -1553,6 +1641,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
         int omni = 0, spot = 0;
         bool unit_attenuation = true;
         for (int k = 0; k < point_light_count_; ++k) {
+            if (((p.reach >> k) & 1u) == 0) continue;
             const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
             if (distance_to_box(l.position, p.box) >= l.range) continue;
             if (l.kind == LightKind::SPOT && outside_cone(l, p.box)) continue;
@@ -2147,19 +2236,22 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
 
     const Program* current = nullptr;
     const Material* current_material = nullptr;
-    int scissor_band = -1;
+    int scissor_band = -1, scissor_column = -1;
     for (const Prepared& p : opaque_) {
         Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
-        if (p.band != scissor_band) {
+        if (p.band != scissor_band || p.column != scissor_column) {
             if (p.band < 0) {
                 glDisable(GL_SCISSOR_TEST);
             } else {
                 if (scissor_band < 0) glEnable(GL_SCISSOR_TEST);
                 const int r0 = p.band * height / BANDS, r1 = (p.band + 1) * height / BANDS;
-                glScissor(0, r0, width, r1 - r0);
+                const int c0 = p.column < 0 ? 0 : p.column * width / BAND_COLUMNS;
+                const int c1 = p.column < 0 ? width : (p.column + 1) * width / BAND_COLUMNS;
+                glScissor(c0, r0, c1 - c0, r1 - r0);
             }
             scissor_band = p.band;
+            scissor_column = p.column;
         }
         if (program != current) {
             glUseProgram(program->id);

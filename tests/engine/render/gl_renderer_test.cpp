@@ -509,6 +509,44 @@ TEST_F(GlPicture, FloorOfTilesUnderSpotsLooksAsDrawnWhole) {
     EXPECT_LT(luma(at(tiled, Vector3(5, 0, -5.4f))), 0.02f);
 }
 
+TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
+    // A ground of two triangles is drawn tile by tile, each tile with only the lamps that reach its own
+    // part of the ground. Seen at a slant, a tile's box holds lamps that reach none of its pixels; a tile
+    // that drops a lamp reaching it shows a dark wedge against the same ground drawn whole. The lamps: by
+    // the camera, off to one side, far down the view, low over a tile corner, and one whose reach just
+    // grazes the ground.
+    camera_->look_at_from_position(Vector3(6, 2.5f, 14), Vector3(-3, 0.5f, 2));
+    env_->ambient_light_color = Color{0, 0, 0, 1};
+    struct Lamp { Vector3 at; float range; };
+    const Lamp lamps[] = {{{5, 1.5f, 10}, 6}, {{-6, 2, 9}, 5}, {{-8, 2, -6}, 8}, {{0.5f, 0.2f, 4}, 3}, {{2, 2.9f, 6}, 3}};
+    for (const Lamp& l : lamps) {
+        auto* lamp = scene_->add_child(std::make_unique<OmniLight3D>());
+        lamp->set_position(l.at);
+        lamp->omni_range = l.range;
+        lamp->light_energy = 2;
+    }
+    const auto ground_material = lit(Color{0.8f, 0.8f, 0.8f, 1});
+    MeshInstance3D* ground = add_mesh(make_plane(Vector2(60, 60)), ground_material, Vector3(0));
+    const Image tiled = draw("lamp_tiles");
+    const int tiled_draws = renderer_->stats().draw_calls;
+    ground->hide();
+    add_mesh(make_plane(Vector2(60, 60), 40, 40), ground_material, Vector3(0));   // too many vertices for tiles
+    const Image whole = draw("lamp_tiles_whole");
+    EXPECT_GT(tiled_draws, 8);           // more tiles than bands: the ground is cut into columns too
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color a = tiled.pixel(x, y), b = whole.pixel(x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, WIDTH * HEIGHT / 500);
+    for (const Lamp& l : lamps) {
+        if (l.at.y > 2.5f) continue;     // the grazing lamp adds next to nothing
+        EXPECT_GT(luma(at(tiled, Vector3(l.at.x, 0, l.at.z))), 0.05f) << l.at.x << ", " << l.at.z;
+    }
+}
+
 TEST_F(GlPicture, OmniLightAttenuationShapesItsFalloff) {
     // Attenuation 1 (the default) takes a division instead of a power: the same light as a power a hair
     // away from 1, and a steeper falloff with 2.
