@@ -439,6 +439,12 @@ float distance_to_polygon(const glm::vec3& point, const glm::vec3* poly, int n) 
 // The box around the part of `box` inside the convex volume of `planes` (normals inward), or false when
 // nothing of it is inside. The corners of the part are the box's corners and the points where its edges
 // and faces meet the planes (each face clipped by every plane), and the volume's own corners inside the box.
+// Whether a light's reach meets a convex polygon, with a hair of margin for the rounding of clipped
+// corners.
+bool within_reach(const LightItem& l, const glm::vec3* poly, int n) {
+    return distance_to_polygon(l.position, poly, n) < l.range * 1.0001f + 1e-4f;
+}
+
 bool clip_box(const AABB& box, const Plane* planes, int plane_count, const glm::vec3* corners, int corner_count,
               AABB& out) {
     const glm::vec3 lo = box.position, hi = box.end();
@@ -630,6 +636,13 @@ private:
     void add_draw(Prepared& p, bool caster);
     void draw_shadow_pass(const RenderFrame& frame);
     bool split_in_bands(const Prepared& p, size_t vertices);
+    // The draw's triangles in the world and, for each omni light in view, those within its reach; false
+    // (and none kept) when no omni light reaches the draw's box, or for a surface of more than
+    // max_triangles or whose vertices may move.
+    bool gather_reach(const Prepared& p, size_t max_triangles);
+    // The lights whose reach meets the gathered triangles' part inside the planes (and the box around that
+    // part); `shown` says whether any triangle has a part there at all.
+    uint32_t reach_in(const Plane planes[6], const AABB& box, bool& shown) const;
     // Everything that decides what a caster draws into the sun's map.
     uint64_t caster_hash(const Prepared& p) const;
     // Adds a changed place of a tile: merged with the parts it touches, all in one beyond a few parts.
@@ -682,7 +695,9 @@ private:
     PointLights point_data_{};
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
-    std::vector<glm::vec3> band_triangles_;   // a banded surface's triangles in the world, three corners each
+    std::vector<glm::vec3> reach_triangles_;  // a draw's triangles in the world, three corners each
+    std::vector<uint32_t> reach_lists_[MAX_POINT];   // of each omni light in view: the first corners it reaches
+    uint32_t reach_spots_ = 0;                 // the spot lights in view whose reach meets the draw's box
     std::vector<float> merged_vertices_;  // kept between uploads, like the vertex scratch
     std::vector<uint32_t> merged_indices_, merge_table_;
     std::vector<float> joint_rows_;      // kept between skinned draws
@@ -1531,30 +1546,16 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
         bottom = std::min(bottom, c.y / c.w);
     }
     if (std::min(top, 1.0f) - std::max(bottom, -1.0f) < 2.0f * BAND_MIN_HEIGHT) return false;
-    // A surface of few triangles: each band takes only the lights that reach the part of them it shows,
-    // found by clipping them to the band. A lamp at the camera's feet lights the near ground, not the far,
-    // though both lie in the box of a band that crosses the view at a slant.
-    std::vector<glm::vec3>& triangles = band_triangles_;
-    triangles.clear();
-    const Surface& surface = p.mesh->surface(p.item->surface);
-    const size_t corner_count = surface.indices.empty() ? surface.positions.size() : surface.indices.size();
-    if (point_light_count_ > 0 && surface.primitive == PrimitiveType::TRIANGLES && surface.blend_shapes.empty() &&
-        corner_count / 3 <= BAND_EXACT_TRIANGLES) {
-        const glm::mat4 model = p.item->transform.to_mat4();
-        for (size_t i = 0; i + 2 < corner_count; i += 3) {
-            for (size_t c = 0; c < 3; ++c) {
-                const size_t v = surface.indices.empty() ? i + c : surface.indices[i + c];
-                triangles.push_back(glm::vec3(model * glm::vec4(surface.positions[v], 1.0f)));
-            }
-        }
-    }
+    // Each tile takes only the lights that reach the part of the surface it shows, found from the
+    // surface's triangles: a lamp at the camera's feet lights the near ground, not the far, though both
+    // lie in the box of a band that crosses the view at a slant.
+    const bool exact = gather_reach(p, BAND_EXACT_TRIANGLES);
     const glm::mat4 inverse = glm::inverse(view_projection_);
     const glm::mat4& m = view_projection_;
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
     const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    // Bands of exact lights are cut into columns as well: a lamp by one side of the view does not reach
-    // the other.
-    const int columns = triangles.empty() ? 1 : BAND_COLUMNS;
+    // Such bands are cut into columns as well: a lamp by one side of the view does not reach the other.
+    const int columns = exact ? BAND_COLUMNS : 1;
     for (int band = 0; band < BANDS; ++band) {
         // The band's slice of the view, a little taller than its rows of pixels so that it holds them all.
         const float y0 = -1.0f + 2.0f * static_cast<float>(band) / BANDS - 0.01f;
@@ -1582,27 +1583,102 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
             if (!clip_box(p.box, planes, 6, corners, 8, q.box)) continue;
             q.band = band;
             q.column = columns > 1 ? column : -1;
-            if (!triangles.empty()) {
-                q.reach = 0;
+            if (exact) {
                 bool shown = false;
-                for (size_t i = 0; i < triangles.size(); i += 3) {
-                    glm::vec3 poly[CLIP_CORNERS] = {triangles[i], triangles[i + 1], triangles[i + 2]};
-                    const int n = clip_polygon(poly, 3, planes, 6);
-                    if (n == 0) continue;
-                    shown = true;
-                    for (int k = 0; k < point_light_count_; ++k) {
-                        if ((q.reach >> k) & 1u) continue;
-                        const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
-                        // A hair of margin for the rounding of the clipped corners.
-                        if (distance_to_polygon(l.position, poly, n) < l.range * 1.0001f + 1e-4f) q.reach |= 1u << k;
-                    }
-                }
+                q.reach = reach_in(planes, q.box, shown);
                 if (!shown) continue;         // none of its triangles crosses this tile
             }
             add_draw(q, false);
         }
     }
     return true;
+}
+
+bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
+    std::vector<glm::vec3>& triangles = reach_triangles_;
+    triangles.clear();
+    for (int k = 0; k < point_light_count_; ++k) reach_lists_[k].clear();
+    if (point_light_count_ == 0 || p.state.skinned || (p.state.flags & (F_UNSHADED | F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
+        return false;
+    }
+    const Surface& surface = p.mesh->surface(p.item->surface);
+    const size_t corner_count = surface.indices.empty() ? surface.positions.size() : surface.indices.size();
+    if (surface.primitive != PrimitiveType::TRIANGLES || !surface.blend_shapes.empty() || corner_count / 3 > max_triangles) {
+        return false;
+    }
+    // Only the lights that reach the draw's box can reach its triangles; without any, the box says it all.
+    // Spot lights keep to the test of their cone against each tile's box: their reach is long and their
+    // cone, not their range, bounds what they light.
+    uint32_t near = 0;
+    reach_spots_ = 0;
+    for (int k = 0; k < point_light_count_; ++k) {
+        const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
+        if (distance_to_box(l.position, p.box) >= l.range) continue;
+        if (l.kind == LightKind::SPOT) {
+            reach_spots_ |= 1u << k;
+        } else {
+            near |= 1u << k;
+        }
+    }
+    if (near == 0) return false;
+    if (p.state.shader_material != nullptr) {
+        const Program* program = program_for(p.state, ProgramKind::SURFACE);
+        if (program == nullptr || program->animated) return false;   // its vertices may move
+    }
+    const glm::mat4 model = p.item->transform.to_mat4();
+    for (size_t i = 0; i + 2 < corner_count; i += 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            const size_t v = surface.indices.empty() ? i + c : surface.indices[i + c];
+            triangles.push_back(glm::vec3(model * glm::vec4(surface.positions[v], 1.0f)));
+        }
+    }
+    for (int k = 0; k < point_light_count_; ++k) {
+        if (((near >> k) & 1u) == 0) continue;
+        const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
+        const glm::vec3 lo = l.position - glm::vec3(l.range), hi = l.position + glm::vec3(l.range);
+        for (size_t i = 0; i < triangles.size(); i += 3) {
+            const glm::vec3 a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+            // The reach's box first: most triangles of a large surface lie far from a lamp.
+            if (glm::any(glm::lessThan(glm::max(a, glm::max(b, c)), lo)) ||
+                glm::any(glm::greaterThan(glm::min(a, glm::min(b, c)), hi))) {
+                continue;
+            }
+            if (within_reach(l, &triangles[i], 3)) reach_lists_[k].push_back(static_cast<uint32_t>(i));
+        }
+    }
+    return true;
+}
+
+uint32_t GlRenderer::reach_in(const Plane planes[6], const AABB& box, bool& shown) const {
+    const std::vector<glm::vec3>& triangles = reach_triangles_;
+    const glm::vec3 lo = box.position - glm::vec3(1e-3f), hi = box.end() + glm::vec3(1e-3f);
+    auto outside_box = [&](size_t i) {
+        const glm::vec3 a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        const glm::vec3 tlo = glm::min(a, glm::min(b, c)), thi = glm::max(a, glm::max(b, c));
+        return glm::any(glm::lessThan(thi, lo)) || glm::any(glm::greaterThan(tlo, hi));
+    };
+    auto part_in_tile = [&](size_t i, glm::vec3* poly) {
+        poly[0] = triangles[i];
+        poly[1] = triangles[i + 1];
+        poly[2] = triangles[i + 2];
+        return outside_box(i) ? 0 : clip_polygon(poly, 3, planes, 6);
+    };
+    glm::vec3 poly[CLIP_CORNERS];
+    shown = false;
+    for (size_t i = 0; i < triangles.size() && !shown; i += 3) shown = part_in_tile(i, poly) > 0;
+    if (!shown) return 0;
+    uint32_t reach = reach_spots_;
+    for (int k = 0; k < point_light_count_; ++k) {
+        const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
+        for (const uint32_t i : reach_lists_[k]) {
+            const int n = part_in_tile(i, poly);
+            if (n > 0 && within_reach(l, poly, n)) {
+                reach |= 1u << k;
+                break;
+            }
+        }
+    }
+    return reach;
 }
 
 void GlRenderer::add_draw(Prepared& p, bool caster) {
