@@ -34,6 +34,18 @@ constexpr int WIDTH = 320, HEIGHT = 240;
 
 float luma(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// How many pixels of two pictures differ by more than 3 levels in a channel.
+int pixels_apart(const Image& a, const Image& b) {
+    int apart = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const Color p = a.pixel(x, y), q = b.pixel(x, y);
+            apart += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 3.0f / 255 ? 1 : 0;
+        }
+    }
+    return apart;
+}
+
 std::shared_ptr<StandardMaterial> lit(Color color) {
     auto m = std::make_shared<StandardMaterial>();
     m->albedo_color = color;
@@ -494,14 +506,7 @@ TEST_F(GlPicture, FloorOfTilesUnderSpotsLooksAsDrawnWhole) {
     add_mesh(make_plane(Vector2(12, 12), 40, 40), floor_material, Vector3(0));   // too many vertices for bands
     const Image whole = draw("spot_tiles_whole");
     EXPECT_GE(tiled_draws, 100);
-    int differing = 0;
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            const Color a = tiled.pixel(x, y), b = whole.pixel(x, y);
-            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255 ? 1 : 0;
-        }
-    }
-    EXPECT_LT(differing, WIDTH * HEIGHT / 500);
+    EXPECT_LT(pixels_apart(tiled, whole), WIDTH * HEIGHT / 500);
     // Every spot lights the floor under it, and the floor between them stays dark.
     for (const Vector3& lit_point : {Vector3(-3, 0, -3), Vector3(1, 0, 1), Vector3(-3, 0, 3), Vector3(3.6f, 0, 3.6f)}) {
         EXPECT_GT(luma(at(tiled, lit_point)), 0.2f) << lit_point.x << ", " << lit_point.z;
@@ -533,14 +538,7 @@ TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
     add_mesh(make_plane(Vector2(60, 60), 40, 40), ground_material, Vector3(0));   // too many vertices for tiles
     const Image whole = draw("lamp_tiles_whole");
     EXPECT_GT(tiled_draws, 8);           // more tiles than bands: the ground is cut into columns too
-    int differing = 0;
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            const Color a = tiled.pixel(x, y), b = whole.pixel(x, y);
-            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 3.0f / 255 ? 1 : 0;
-        }
-    }
-    EXPECT_LT(differing, WIDTH * HEIGHT / 500);
+    EXPECT_LT(pixels_apart(tiled, whole), WIDTH * HEIGHT / 500);
     for (const Lamp& l : lamps) {
         if (l.at.y > 2.5f) continue;     // the grazing lamp adds next to nothing
         EXPECT_GT(luma(at(tiled, Vector3(l.at.x, 0, l.at.z))), 0.05f) << l.at.x << ", " << l.at.z;
