@@ -636,8 +636,8 @@ private:
     void add_draw(Prepared& p, bool caster);
     void draw_shadow_pass(const RenderFrame& frame);
     bool split_in_bands(const Prepared& p, size_t vertices);
-    // The draw's triangles in the world and, for each omni light in view, those within its reach; false
-    // (and none kept) when no omni light reaches the draw's box, or for a surface of more than
+    // The draw's triangles in the world and, for each point light in view, those within its reach; false
+    // (and none kept) when no point light reaches the draw's box, or for a surface of more than
     // max_triangles or whose vertices may move.
     bool gather_reach(const Prepared& p, size_t max_triangles);
     // The lights whose reach meets the gathered triangles' part inside the planes (and the box around that
@@ -696,8 +696,7 @@ private:
     uint32_t frame_config_ = 0;
     std::vector<float> vertex_scratch_;
     std::vector<glm::vec3> reach_triangles_;  // a draw's triangles in the world, three corners each
-    std::vector<uint32_t> reach_lists_[MAX_POINT];   // of each omni light in view: the first corners it reaches
-    uint32_t reach_spots_ = 0;                 // the spot lights in view whose reach meets the draw's box
+    std::vector<uint32_t> reach_lists_[MAX_POINT];   // of each point light in view: the first corners it reaches
     std::vector<float> merged_vertices_;  // kept between uploads, like the vertex scratch
     std::vector<uint32_t> merged_indices_, merge_table_;
     std::vector<float> joint_rows_;      // kept between skinned draws
@@ -1607,18 +1606,11 @@ bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
         return false;
     }
     // Only the lights that reach the draw's box can reach its triangles; without any, the box says it all.
-    // Spot lights keep to the test of their cone against each tile's box: their reach is long and their
-    // cone, not their range, bounds what they light.
+    // (A spot light's cone is tested against each tile's box afterwards.)
     uint32_t near = 0;
-    reach_spots_ = 0;
     for (int k = 0; k < point_light_count_; ++k) {
         const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
-        if (distance_to_box(l.position, p.box) >= l.range) continue;
-        if (l.kind == LightKind::SPOT) {
-            reach_spots_ |= 1u << k;
-        } else {
-            near |= 1u << k;
-        }
+        if (distance_to_box(l.position, p.box) < l.range) near |= 1u << k;
     }
     if (near == 0) return false;
     if (p.state.shader_material != nullptr) {
@@ -1667,7 +1659,7 @@ uint32_t GlRenderer::reach_in(const Plane planes[6], const AABB& box, bool& show
     shown = false;
     for (size_t i = 0; i < triangles.size() && !shown; i += 3) shown = part_in_tile(i, poly) > 0;
     if (!shown) return 0;
-    uint32_t reach = reach_spots_;
+    uint32_t reach = 0;
     for (int k = 0; k < point_light_count_; ++k) {
         const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
         for (const uint32_t i : reach_lists_[k]) {
