@@ -518,8 +518,8 @@ TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
     // A ground of two triangles is drawn tile by tile, each tile with only the lamps that reach its own
     // part of the ground. Seen at a slant, a tile's box holds lamps that reach none of its pixels; a tile
     // that drops a lamp reaching it shows a dark wedge against the same ground drawn whole. The lamps: by
-    // the camera, off to one side, far down the view, low over a tile corner, and one whose reach just
-    // grazes the ground.
+    // the camera, off to one side, far down the view, low over a tile corner, one whose reach just grazes
+    // the ground, and a slanted spot.
     camera_->look_at_from_position(Vector3(6, 2.5f, 14), Vector3(-3, 0.5f, 2));
     env_->ambient_light_color = Color{0, 0, 0, 1};
     struct Lamp { Vector3 at; float range; };
@@ -530,6 +530,12 @@ TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
         lamp->omni_range = l.range;
         lamp->light_energy = 2;
     }
+    // And a spot whose cone falls across tiles it does not hang over.
+    auto* spot = scene_->add_child(std::make_unique<SpotLight3D>());
+    spot->look_at_from_position(Vector3(-2, 3, 12), Vector3(-4, 0, 5));
+    spot->spot_range = 10;
+    spot->spot_angle = 25;
+    spot->light_energy = 3;
     const auto ground_material = lit(Color{0.8f, 0.8f, 0.8f, 1});
     MeshInstance3D* ground = add_mesh(make_plane(Vector2(60, 60)), ground_material, Vector3(0));
     const Image tiled = draw("lamp_tiles");
@@ -543,6 +549,7 @@ TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
         if (l.at.y > 2.5f) continue;     // the grazing lamp adds next to nothing
         EXPECT_GT(luma(at(tiled, Vector3(l.at.x, 0, l.at.z))), 0.05f) << l.at.x << ", " << l.at.z;
     }
+    EXPECT_GT(luma(at(tiled, Vector3(-4, 0, 5))), 0.05f);
 }
 
 TEST_F(GlPicture, OmniLightAttenuationShapesItsFalloff) {
