@@ -306,6 +306,7 @@ struct Prepared {
     int band = -1;                       // a large draw drawn band by band: this band of the screen
     int column = -1;                     // and, cut into columns as well, this column of the band
     uint32_t reach = ~0u;                // bit k clear: the point light k in view reaches none of its pixels
+    float whole_depth = 0;               // a band's: the depth of its whole surface, for blending in order
     int depth_step = 0;                  // opaque order: near to far in steps, then by program
     uint64_t program_order = 0;
     bool animated = false;               // its shader moves vertices or reads the time
@@ -1523,7 +1524,7 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
     // A large surface of few vertices (the ground, a wall) is drawn once for each band of the screen it
     // covers, each band clipped by the scissor and with the lights, shadow cascade and fog of the part of
     // the surface that band shows: a lamp by the camera then lights only the near bands of the ground.
-    if (vertices > BAND_MAX_VERTICES || p.state.transparent || p.item->layer != 0 || p.state.skinned ||
+    if (vertices > BAND_MAX_VERTICES || p.item->layer != 0 || p.state.skinned ||
         (p.state.flags & (F_UNSHADED | F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
         return false;
     }
@@ -1549,6 +1550,10 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
     // surface's triangles: a lamp at the camera's feet lights the near ground, not the far, though both
     // lie in the box of a band that crosses the view at a slant.
     const bool exact = gather_reach(p, BAND_EXACT_TRIANGLES);
+    // A transparent surface gains from tiles only in lamps; its tiles blend where the whole would, in its
+    // place among the other transparent draws.
+    if (p.state.transparent && !exact) return false;
+    const float whole_depth = glm::dot(p.box.center() - eye_, forward_);
     const glm::mat4 inverse = glm::inverse(view_projection_);
     const glm::mat4& m = view_projection_;
     const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]);
@@ -1582,6 +1587,7 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
             if (!clip_box(p.box, planes, 6, corners, 8, q.box)) continue;
             q.band = band;
             q.column = columns > 1 ? column : -1;
+            q.whole_depth = whole_depth;
             if (exact) {
                 bool shown = false;
                 q.reach = reach_in(planes, q.box, shown);
@@ -1680,7 +1686,7 @@ void GlRenderer::add_draw(Prepared& p, bool caster) {
     const glm::vec3 lo = p.box.position, hi = p.box.end();
     const glm::vec3 far_corner(forward_.x >= 0 ? hi.x : lo.x, forward_.y >= 0 ? hi.y : lo.y, forward_.z >= 0 ? hi.z : lo.z);
     const glm::vec3 near_corner(forward_.x >= 0 ? lo.x : hi.x, forward_.y >= 0 ? lo.y : hi.y, forward_.z >= 0 ? lo.z : hi.z);
-    p.depth = glm::dot(p.box.center() - eye_, forward_);
+    p.depth = p.band >= 0 && p.state.transparent ? p.whole_depth : glm::dot(p.box.center() - eye_, forward_);
     p.far_depth = glm::dot(far_corner - eye_, forward_);
     const float near_depth = glm::dot(near_corner - eye_, forward_);
     // Switches of this draw alone, each leaving its pixels as they would be: no fog where the fog adds
@@ -2305,22 +2311,25 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
     const Program* current = nullptr;
     const Material* current_material = nullptr;
     int scissor_band = -1, scissor_column = -1;
+    // A draw of one tile of a surface keeps to the tile's pixels.
+    auto scissor_for = [&](const Prepared& p) {
+        if (p.band == scissor_band && p.column == scissor_column) return;
+        if (p.band < 0) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            if (scissor_band < 0) glEnable(GL_SCISSOR_TEST);
+            const int r0 = p.band * height / BANDS, r1 = (p.band + 1) * height / BANDS;
+            const int c0 = p.column < 0 ? 0 : p.column * width / BAND_COLUMNS;
+            const int c1 = p.column < 0 ? width : (p.column + 1) * width / BAND_COLUMNS;
+            glScissor(c0, r0, c1 - c0, r1 - r0);
+        }
+        scissor_band = p.band;
+        scissor_column = p.column;
+    };
     for (const Prepared& p : opaque_) {
         Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
-        if (p.band != scissor_band || p.column != scissor_column) {
-            if (p.band < 0) {
-                glDisable(GL_SCISSOR_TEST);
-            } else {
-                if (scissor_band < 0) glEnable(GL_SCISSOR_TEST);
-                const int r0 = p.band * height / BANDS, r1 = (p.band + 1) * height / BANDS;
-                const int c0 = p.column < 0 ? 0 : p.column * width / BAND_COLUMNS;
-                const int c1 = p.column < 0 ? width : (p.column + 1) * width / BAND_COLUMNS;
-                glScissor(c0, r0, c1 - c0, r1 - r0);
-            }
-            scissor_band = p.band;
-            scissor_column = p.column;
-        }
+        scissor_for(p);
         if (program != current) {
             glUseProgram(program->id);
             current = program;
@@ -2334,11 +2343,13 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
         draw_item(p, *program, false);
     }
     if (scissor_band >= 0) glDisable(GL_SCISSOR_TEST);
+    scissor_band = scissor_column = -1;
     if (!transparent) draw_sky(frame);
     current = nullptr;
     for (const Prepared& p : transparent_) {
         Program* program = program_for(p.state, ProgramKind::SURFACE, p.omni, p.spot);
         if (program == nullptr) continue;
+        scissor_for(p);
         if (program != current) {
             glUseProgram(program->id);
             current = program;
@@ -2347,6 +2358,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderTarget& target) {
         apply_state(p.state, false);
         draw_item(p, *program, false);
     }
+    if (scissor_band >= 0) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -536,20 +536,33 @@ TEST_F(GlPicture, GroundCutIntoTilesKeepsEveryLampThatReachesIt) {
     spot->spot_range = 10;
     spot->spot_angle = 25;
     spot->light_energy = 3;
-    const auto ground_material = lit(Color{0.8f, 0.8f, 0.8f, 1});
-    MeshInstance3D* ground = add_mesh(make_plane(Vector2(60, 60)), ground_material, Vector3(0));
-    const Image tiled = draw("lamp_tiles");
-    const int tiled_draws = renderer_->stats().draw_calls;
-    ground->hide();
-    add_mesh(make_plane(Vector2(60, 60), 40, 40), ground_material, Vector3(0));   // too many vertices for tiles
-    const Image whole = draw("lamp_tiles_whole");
-    EXPECT_GT(tiled_draws, 8);           // more tiles than bands: the ground is cut into columns too
-    EXPECT_LT(pixels_apart(tiled, whole), WIDTH * HEIGHT / 500);
-    for (const Lamp& l : lamps) {
-        if (l.at.y > 2.5f) continue;     // the grazing lamp adds next to nothing
-        EXPECT_GT(luma(at(tiled, Vector3(l.at.x, 0, l.at.z))), 0.05f) << l.at.x << ", " << l.at.z;
+    // A see-through ground is cut the same way, and its tiles blend in the ground's place among the other
+    // see-through draws: a glass box floats farther off than the ground's middle, before ground much
+    // farther still, so that the tiles behind it, placed by their own depth, would go before it.
+    auto glass = flat(Color{0.3f, 0.5f, 0.9f, 0.5f});
+    glass->transparency = Transparency::ALPHA;
+    MeshInstance3D* box = add_mesh(make_box(Vector3(3)), glass, Vector3(-4.7f, 1.6f, -0.3f));
+    for (const bool see_through : {false, true}) {
+        const std::string name = see_through ? "lamp_tiles_glass" : "lamp_tiles";
+        auto ground_material = lit(Color{0.8f, 0.8f, 0.8f, see_through ? 0.6f : 1.0f});
+        if (see_through) ground_material->transparency = Transparency::ALPHA;
+        box->set_visible(see_through);
+        MeshInstance3D* ground = add_mesh(make_plane(Vector2(60, 60)), ground_material, Vector3(0));
+        const Image tiled = draw(name);
+        const int tiled_draws = renderer_->stats().draw_calls;
+        ground->hide();
+        // Too many vertices for tiles:
+        MeshInstance3D* one = add_mesh(make_plane(Vector2(60, 60), 40, 40), ground_material, Vector3(0));
+        const Image whole = draw(name + "_whole");
+        one->hide();
+        EXPECT_GT(tiled_draws, 8) << name;   // more tiles than bands: the ground is cut into columns too
+        EXPECT_LT(pixels_apart(tiled, whole), WIDTH * HEIGHT / 500) << name;
+        for (const Lamp& l : lamps) {
+            if (l.at.y > 2.5f) continue;     // the grazing lamp adds next to nothing
+            EXPECT_GT(luma(at(tiled, Vector3(l.at.x, 0, l.at.z))), 0.05f) << name << " " << l.at.x << ", " << l.at.z;
+        }
+        EXPECT_GT(luma(at(tiled, Vector3(-4, 0, 5))), 0.05f) << name;
     }
-    EXPECT_GT(luma(at(tiled, Vector3(-4, 0, 5))), 0.05f);
 }
 
 TEST_F(GlPicture, OmniLightAttenuationShapesItsFalloff) {
