@@ -437,15 +437,22 @@ float distance_to_polygon(const glm::vec3& point, const glm::vec3* poly, int n) 
     return best;
 }
 
-// The box around the part of `box` inside the convex volume of `planes` (normals inward), or false when
-// nothing of it is inside. The corners of the part are the box's corners and the points where its edges
-// and faces meet the planes (each face clipped by every plane), and the volume's own corners inside the box.
 // Whether a light's reach meets a convex polygon, with a hair of margin for the rounding of clipped
 // corners.
 bool within_reach(const LightItem& l, const glm::vec3* poly, int n) {
     return distance_to_polygon(l.position, poly, n) < l.range * 1.0001f + 1e-4f;
 }
 
+// Whether a triangle's box lies wholly outside the box from lo to hi.
+bool triangle_outside(const glm::vec3* corners, const glm::vec3& lo, const glm::vec3& hi) {
+    const glm::vec3 a = corners[0], b = corners[1], c = corners[2];
+    return glm::any(glm::lessThan(glm::max(a, glm::max(b, c)), lo)) ||
+           glm::any(glm::greaterThan(glm::min(a, glm::min(b, c)), hi));
+}
+
+// The box around the part of `box` inside the convex volume of `planes` (normals inward), or false when
+// nothing of it is inside. The corners of the part are the box's corners and the points where its edges
+// and faces meet the planes (each face clipped by every plane), and the volume's own corners inside the box.
 bool clip_box(const AABB& box, const Plane* planes, int plane_count, const glm::vec3* corners, int corner_count,
               AABB& out) {
     const glm::vec3 lo = box.position, hi = box.end();
@@ -637,10 +644,10 @@ private:
     void add_draw(Prepared& p, bool caster);
     void draw_shadow_pass(const RenderFrame& frame);
     bool split_in_bands(const Prepared& p, size_t vertices);
-    // The draw's triangles in the world and, for each point light in view, those within its reach; false
-    // (and none kept) when no point light reaches the draw's box, or for a surface of more than
-    // max_triangles or whose vertices may move.
-    bool gather_reach(const Prepared& p, size_t max_triangles);
+    // A banded draw's triangles in the world and, for each point light in view, those within its reach;
+    // false (and none kept) when no point light reaches the draw's box, or for a surface of more than
+    // BAND_EXACT_TRIANGLES.
+    bool gather_reach(const Prepared& p);
     // The lights whose reach meets the gathered triangles' part inside the planes (and the box around that
     // part); `shown` says whether any triangle has a part there at all.
     uint32_t reach_in(const Plane planes[6], const AABB& box, bool& shown) const;
@@ -1549,7 +1556,7 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
     // Each tile takes only the lights that reach the part of the surface it shows, found from the
     // surface's triangles: a lamp at the camera's feet lights the near ground, not the far, though both
     // lie in the box of a band that crosses the view at a slant.
-    const bool exact = gather_reach(p, BAND_EXACT_TRIANGLES);
+    const bool exact = gather_reach(p);
     // A transparent surface gains from tiles only in lamps; its tiles blend where the whole would, in its
     // place among the other transparent draws.
     if (p.state.transparent && !exact) return false;
@@ -1599,16 +1606,15 @@ bool GlRenderer::split_in_bands(const Prepared& p, size_t vertices) {
     return true;
 }
 
-bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
+bool GlRenderer::gather_reach(const Prepared& p) {
     std::vector<glm::vec3>& triangles = reach_triangles_;
     triangles.clear();
     for (int k = 0; k < point_light_count_; ++k) reach_lists_[k].clear();
-    if (point_light_count_ == 0 || p.state.skinned || (p.state.flags & (F_UNSHADED | F_BILLBOARD | F_BILLBOARD_Y)) != 0) {
-        return false;
-    }
+    if (point_light_count_ == 0) return false;
     const Surface& surface = p.mesh->surface(p.item->surface);
     const size_t corner_count = surface.indices.empty() ? surface.positions.size() : surface.indices.size();
-    if (surface.primitive != PrimitiveType::TRIANGLES || !surface.blend_shapes.empty() || corner_count / 3 > max_triangles) {
+    if (surface.primitive != PrimitiveType::TRIANGLES || !surface.blend_shapes.empty() ||
+        corner_count / 3 > BAND_EXACT_TRIANGLES) {
         return false;
     }
     // Only the lights that reach the draw's box can reach its triangles; without any, the box says it all.
@@ -1619,10 +1625,6 @@ bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
         if (distance_to_box(l.position, p.box) < l.range) near |= 1u << k;
     }
     if (near == 0) return false;
-    if (p.state.shader_material != nullptr) {
-        const Program* program = program_for(p.state, ProgramKind::SURFACE);
-        if (program == nullptr || program->animated) return false;   // its vertices may move
-    }
     const glm::mat4 model = p.item->transform.to_mat4();
     for (size_t i = 0; i + 2 < corner_count; i += 3) {
         for (size_t c = 0; c < 3; ++c) {
@@ -1635,13 +1637,10 @@ bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
         const LightItem& l = frame_->lights[static_cast<size_t>(point_lights_[k])];
         const glm::vec3 lo = l.position - glm::vec3(l.range), hi = l.position + glm::vec3(l.range);
         for (size_t i = 0; i < triangles.size(); i += 3) {
-            const glm::vec3 a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
             // The reach's box first: most triangles of a large surface lie far from a lamp.
-            if (glm::any(glm::lessThan(glm::max(a, glm::max(b, c)), lo)) ||
-                glm::any(glm::greaterThan(glm::min(a, glm::min(b, c)), hi))) {
-                continue;
+            if (!triangle_outside(&triangles[i], lo, hi) && within_reach(l, &triangles[i], 3)) {
+                reach_lists_[k].push_back(static_cast<uint32_t>(i));
             }
-            if (within_reach(l, &triangles[i], 3)) reach_lists_[k].push_back(static_cast<uint32_t>(i));
         }
     }
     return true;
@@ -1650,16 +1649,10 @@ bool GlRenderer::gather_reach(const Prepared& p, size_t max_triangles) {
 uint32_t GlRenderer::reach_in(const Plane planes[6], const AABB& box, bool& shown) const {
     const std::vector<glm::vec3>& triangles = reach_triangles_;
     const glm::vec3 lo = box.position - glm::vec3(1e-3f), hi = box.end() + glm::vec3(1e-3f);
-    auto outside_box = [&](size_t i) {
-        const glm::vec3 a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-        const glm::vec3 tlo = glm::min(a, glm::min(b, c)), thi = glm::max(a, glm::max(b, c));
-        return glm::any(glm::lessThan(thi, lo)) || glm::any(glm::greaterThan(tlo, hi));
-    };
     auto part_in_tile = [&](size_t i, glm::vec3* poly) {
-        poly[0] = triangles[i];
-        poly[1] = triangles[i + 1];
-        poly[2] = triangles[i + 2];
-        return outside_box(i) ? 0 : clip_polygon(poly, 3, planes, 6);
+        if (triangle_outside(&triangles[i], lo, hi)) return 0;
+        std::copy(&triangles[i], &triangles[i] + 3, poly);
+        return clip_polygon(poly, 3, planes, 6);
     };
     glm::vec3 poly[CLIP_CORNERS];
     shown = false;
