@@ -96,6 +96,12 @@ protected:
     }
 
     std::shared_ptr<MultiMesh> low_meadow();
+    // Ground cover that casts no shadow, as the meadow's.
+    void add_cover(std::shared_ptr<MultiMesh> cover) {
+        auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
+        node->multimesh = std::move(cover);
+        node->cast_shadow = false;
+    }
     MeshInstance3D* add_mesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vector3 position) {
         auto* node = scene_->add_child(std::make_unique<MeshInstance3D>());
         node->set_mesh(std::move(mesh));
@@ -732,6 +738,16 @@ std::shared_ptr<MultiMesh> tuft_field(int columns, int rows, float spacing, Vect
 }
 
 // How many pixels of the rows [y0, y1) differ from the other picture by more than `by` in luma.
+// The share of the pixels in rows y0 to y1 that pass a test.
+template <typename Test>
+float share_of_rows(const Image& image, int y0, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < image.width(); ++x) n += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return static_cast<float>(n) / static_cast<float>((y1 - y0) * image.width());
+}
+
 int changed_pixels(const Image& a, const Image& b, int y0, int y1, float by = 0.03f) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
@@ -777,9 +793,7 @@ std::shared_ptr<MultiMesh> GlPicture::low_meadow() {
     camera_->far = 300;
     add_mesh(make_plane(Vector2(400, 400)), flat(Color{0.1f, 0.1f, 0.1f, 1}), Vector3(0));
     const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), false);
-    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
-    node->multimesh = meadow;
-    node->cast_shadow = false;
+    add_cover(meadow);
     return meadow;
 }
 
@@ -795,11 +809,7 @@ TEST_F(GlPicture, ThinnedFarCoverKeepsItsLookWithFewerTriangles) {
     EXPECT_LT(fewer * 3, all);
     // Green cover in bands of the picture from the horizon down.
     auto cover = [](const Image& image, int y0, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y).g > 0.2f ? 1 : 0;
-        }
-        return static_cast<float>(n) / static_cast<float>((y1 - y0) * image.width());
+        return share_of_rows(image, y0, y1, [](const Color& c) { return c.g > 0.2f; });
     };
     const int horizon = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -115)).y);
     for (int band = 0; band < 3; ++band) {
@@ -834,14 +844,7 @@ TEST_F(GlPicture, FarCoverDrawsItsStandInBeyondItsDistance) {
     const int64_t fewer = renderer_->stats().primitives;
     EXPECT_LT(fewer * 2, all);
     auto red = [](const Image& image, int y0, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const Color c = image.pixel(x, y);
-                n += c.r > 0.3f && c.r > 2 * c.g ? 1 : 0;
-            }
-        }
-        return static_cast<float>(n) / static_cast<float>((y1 - y0) * image.width());
+        return share_of_rows(image, y0, y1, [](const Color& c) { return c.r > 0.3f && c.r > 2 * c.g; });
     };
     const int far_row = static_cast<int>(camera_->project_to_screen(Vector3(0, 0, -40)).y);
     EXPECT_EQ(red(unset, far_row - 5, far_row + 5), 0.0f);
@@ -857,9 +860,7 @@ TEST_F(GlPicture, FarStandInsTakeTheSunsShadowAsTheirMeshWould) {
     camera_->far = 300;
     add_mesh(make_plane(Vector2(400, 400)), lit(Color{0.3f, 0.3f, 0.3f, 1}), Vector3(0));
     const std::shared_ptr<MultiMesh> meadow = tuft_field(200, 200, 0.6f, Vector3(-60, 0, -2), true);
-    auto* node = scene_->add_child(std::make_unique<MultiMeshInstance3D>());
-    node->multimesh = meadow;
-    node->cast_shadow = false;
+    add_cover(meadow);
     auto* sun = scene_->add_child(std::make_unique<DirectionalLight3D>("Sun"));
     sun->look_at_from_position(Vector3(0), glm::normalize(Vector3(0.3f, -1, 0.2f)));
     sun->shadow_enabled = true;
