@@ -35,7 +35,6 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/platform/window.hpp"
-#include "engine/render/mesh_builder.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene3d/camera3d.hpp"
@@ -43,6 +42,7 @@
 #include "engine/scene3d/mesh_instance.hpp"
 #include "engine/scene3d/viewport.hpp"
 #include "engine/scene3d/world_environment.hpp"
+#include "game/ranch/meadow.hpp"
 
 namespace {
 
@@ -63,40 +63,6 @@ struct Budget {
 
 constexpr Budget DESKTOP{"desktop", 6, 64000, 1.14f, false};
 constexpr Budget WEB{"web", 4, 4000, 1.18f, true};
-
-// A tuft: `blades` blades of three triangles each, coloured from the root to the tip, facing up; `far`
-// makes each blade one triangle from its root to its tip, the stand-in for far tufts.
-std::shared_ptr<Mesh> tuft_mesh(int blades, std::shared_ptr<Material> material, bool far = false) {
-    MeshBuilder b;
-    b.begin();
-    b.set_normal(Vector3(0, 1, 0));
-    for (int i = 0; i < blades; ++i) {
-        const float a = static_cast<float>(i) * 2.0f * PI / static_cast<float>(blades) + 0.35f * static_cast<float>(i % 2);
-        const Vector3 d(std::cos(a), 0, std::sin(a));
-        const Vector3 s(-d.z, 0, d.x);
-        const Vector3 r = d * (0.04f + 0.025f * static_cast<float>(i % 3));
-        const float h = 0.14f + 0.045f * static_cast<float>(i % 3);
-        const float l = 0.065f + 0.035f * static_cast<float>(i % 2);
-        const Vector3 m = r + d * (0.42f * l) + Vector3(0, 0.56f * h, 0);
-        const Vector3 t = r + d * l + Vector3(0, h, 0);
-        const Color root{0.2f, 0.28f, 0.12f, 1}, mid{0.31f, 0.4f, 0.17f, 1};
-        const Color tip = i % 3 == 0 ? Color{0.54f, 0.5f, 0.28f, 1} : Color{0.47f, 0.52f, 0.25f, 1};
-        struct Corner { Vector3 p; Vector2 uv; Color c; };
-        const Corner rl{r - s * 0.022f, {0, 0}, root}, rr{r + s * 0.022f, {1, 0}, root};
-        const Corner ml{m - s * 0.012f, {0, 0.55f}, mid}, mr{m + s * 0.012f, {1, 0.55f}, mid};
-        const Corner tp{t, {0.5f, 1}, tip};
-        const std::vector<Corner> corners = far ? std::vector<Corner>{rl, rr, tp}
-                                                : std::vector<Corner>{rl, rr, mr, rl, mr, ml, ml, mr, tp};
-        for (const Corner& c : corners) {
-            b.set_uv(c.uv);
-            b.set_color(c.c);
-            b.add_vertex(c.p);
-        }
-    }
-    // Blades share their corners: indexed, the rasteriser shades each corner once.
-    if (!far) b.index();
-    return b.commit_mesh(std::move(material));
-}
 
 float seg_dist(float px, float pz, float ax, float az, float bx, float bz) {
     const float dx = bx - ax, dz = bz - az;
@@ -332,9 +298,10 @@ private:
         }
         const std::vector<Transform3D> placed = scatter(budget);
         auto meadow = std::make_shared<MultiMesh>();
-        meadow->mesh = tuft_mesh(budget.blades, material);
+        // The ranch's own tuft, and its stand-in of one triangle a blade.
+        meadow->mesh = vostrel::RanchMeadow::tuft_mesh(budget.blades, material);
         meadow->thin_distance = thin_distance;
-        meadow->far_mesh = tuft_mesh(budget.blades, material, true);
+        meadow->far_mesh = vostrel::RanchMeadow::far_tuft_mesh(budget.blades, material);
         meadow->far_distance = far_distance;
         meadow->set_instance_count(static_cast<int>(placed.size()));
         for (size_t i = 0; i < placed.size(); ++i) meadow->set_instance_transform(static_cast<int>(i), placed[i]);
